@@ -1,0 +1,103 @@
+#include "AtomicFileWriter.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+namespace tarvex {
+namespace {
+
+std::string MakeTempPath(const std::string& strTargetPath, unsigned nAttempt) {
+    static std::mt19937 generator{std::random_device{}()};
+    char szSuffix[32];
+    std::snprintf(szSuffix, sizeof szSuffix, ".%08x%u.tmp", static_cast<unsigned>(generator()), nAttempt);
+    // Beside the target, so the final rename stays within one folder.
+    const std::filesystem::path target(strTargetPath);
+    return (target.parent_path() / ("~" + target.filename().string() + szSuffix)).string();
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string strTargetPath, FileSystem& fileSystem)
+    : m_strTargetPath(std::move(strTargetPath)), m_fileSystem(fileSystem) {}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+bool AtomicFileWriter::Open() {
+    Abandon();
+    m_strError.clear();
+    for (unsigned nAttempt = 0; nAttempt < 100; ++nAttempt) {
+        m_strTempPath = MakeTempPath(m_strTargetPath, nAttempt);
+        errno = 0;
+        m_pFile = m_fileSystem.CreateExclusive(m_strTempPath);
+        if (m_pFile) return true;
+        if (errno != EEXIST) break;
+    }
+    m_strTempPath.clear();
+    Fail("create a temporary file");
+    return false;
+}
+
+bool AtomicFileWriter::Write(std::string_view strBytes) {
+    if (!m_pFile || Failed()) return false;
+    errno = 0;
+    if (!m_fileSystem.Write(m_pFile, strBytes.data(), strBytes.size())) {
+        Fail("write");
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (!m_pFile || Failed()) {
+        if (!Failed()) m_strError = "the file was not open";
+        Abandon();
+        return false;
+    }
+    std::FILE* pFile = m_pFile;
+    m_pFile = nullptr;
+    errno = 0;
+    if (!m_fileSystem.Close(pFile)) {
+        Fail("close");
+        Abandon();
+        return false;
+    }
+    errno = 0;
+    if (!m_fileSystem.Rename(m_strTempPath, m_strTargetPath)) {
+        Fail("replace the file");
+        Abandon();
+        return false;
+    }
+    m_strTempPath.clear();
+    return true;
+}
+
+void AtomicFileWriter::Abandon() {
+    if (m_pFile) {
+        m_fileSystem.Close(m_pFile);
+        m_pFile = nullptr;
+    }
+    if (!m_strTempPath.empty()) {
+        m_fileSystem.Remove(m_strTempPath);
+        m_strTempPath.clear();
+    }
+}
+
+void AtomicFileWriter::Fail(const char* pszStep) {
+    if (!Failed()) m_strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
+}
+
+bool IsWriteProtected(const std::string& strPath) {
+    std::error_code error;
+    const auto status = std::filesystem::status(strPath, error);
+    if (error || !std::filesystem::exists(status)) return false;
+    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+bool ExistsAsNonRegularFile(const std::string& strPath) {
+    std::error_code error;
+    const auto status = std::filesystem::status(strPath, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,50 @@
+#pragma once
+// Writes a file whole or not at all: the bytes go to a temporary file beside
+// the target, which replaces the target only when every write, the flush and
+// the close succeeded. Until then an older target stays exactly as it was.
+
+#include "FileSystem.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string strTargetPath, FileSystem& fileSystem = RealFileSystem());
+    ~AtomicFileWriter();  // abandons an uncommitted file
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file; false (with ErrorText) when it can't.
+    bool Open();
+    // Appends bytes; after the first failure further writes are skipped.
+    bool Write(std::string_view strBytes);
+    // Closes and moves the file into place; false (and nothing changed) on failure.
+    bool Commit();
+    // Closes and deletes the temporary file.
+    void Abandon();
+
+    bool Failed() const { return !m_strError.empty(); }
+    const std::string& ErrorText() const { return m_strError; }
+    const std::string& TargetPath() const { return m_strTargetPath; }
+
+private:
+    void Fail(const char* pszStep);
+
+    std::string m_strTargetPath;
+    std::string m_strTempPath;
+    FileSystem& m_fileSystem;
+    std::FILE* m_pFile = nullptr;
+    std::string m_strError;
+};
+
+// True when strPath exists and its owner may not write it (a read-only price file).
+bool IsWriteProtected(const std::string& strPath);
+
+// True when strPath exists and is not a regular file.
+bool ExistsAsNonRegularFile(const std::string& strPath);
+
+}  // namespace tarvex

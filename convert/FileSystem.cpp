@@ -1,0 +1,51 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tarvex {
+
+std::FILE* FileSystem::CreateExclusive(const std::string& strPath) { return std::fopen(strPath.c_str(), "wbx"); }
+
+bool FileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
+    return std::fwrite(pData, 1, nSize, pFile) == nSize;
+}
+
+bool FileSystem::Close(std::FILE* pFile) {
+    bool bOk = std::fflush(pFile) == 0 && !std::ferror(pFile);
+#ifdef _WIN32
+    bOk = bOk && _commit(_fileno(pFile)) == 0;
+#else
+    bOk = bOk && fsync(fileno(pFile)) == 0;
+#endif
+    const int nSavedErrno = errno;
+    const bool bClosed = std::fclose(pFile) == 0;
+    if (!bOk) errno = nSavedErrno;
+    return bOk && bClosed;
+}
+
+bool FileSystem::Rename(const std::string& strFrom, const std::string& strTo) {
+    std::error_code error;
+    std::filesystem::rename(strFrom, strTo, error);
+    if (error) errno = error.default_error_condition().value();
+    return !error;
+}
+
+bool FileSystem::Remove(const std::string& strPath) { return std::remove(strPath.c_str()) == 0; }
+
+FileSystem& RealFileSystem() {
+    static FileSystem fileSystem;
+    return fileSystem;
+}
+
+std::string LastSystemErrorText() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+}  // namespace tarvex

@@ -1,0 +1,112 @@
+#include "PriceConversion.h"
+
+#include "AtomicFileWriter.h"
+#include "ConversionState.h"
+#include "Messages.h"
+#include "PriceFileKind.h"
+#include "ReportReader.h"
+#include "XmlPriceOutput.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <system_error>
+
+namespace tarvex {
+namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+// An earlier price file dropped again names the file the run would replace.
+bool NameSameFile(const std::string& strFirst, const std::string& strSecond) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(strFirst, strSecond, error) && !error) return true;
+    const fs::path first = fs::weakly_canonical(strFirst, error);
+    if (error) return false;
+    const fs::path second = fs::weakly_canonical(strSecond, error);
+    return !error && first == second;
+}
+
+std::string CompletionText(std::int32_t nEntryCount) {
+    char szText[256];
+    std::snprintf(szText, sizeof szText, g_nErrorCount == 0 ? messages::kExportComplete : messages::kExportHadErrors,
+                  static_cast<long>(nEntryCount));
+    return szText;
+}
+
+// Releases the XML writer on every way out of a run.
+struct XmlDocumentGuard {
+    ~XmlDocumentGuard() { DiscardXmlPriceDocument(); }
+};
+
+ConversionOutcome Stop(IConversionPlatform& platform, const std::string& strMessage,
+                       MessageIcon icon = MessageIcon::Error) {
+    platform.ShowMessage(strMessage, icon);
+    return ConversionOutcome::Stopped;
+}
+
+ConversionOutcome Run(const std::string& strDroppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
+    g_nKind = DetectPriceFileKind(strDroppedPath);
+    if (g_nKind == KIND_NONE) return Stop(platform, messages::kNoKindCode);
+
+    const std::optional<std::string> desktop = platform.DesktopFolder();
+    if (!desktop || desktop->empty()) return Stop(platform, messages::kNoDesktopFolder);
+    const std::string strOutputPath = *desktop + kPathSeparator + PriceFileName(g_nKind, strDroppedPath);
+    if (NameSameFile(strDroppedPath, strOutputPath)) return Stop(platform, messages::kDroppedPriceFile);
+
+    XmlDocumentGuard xmlGuard;
+    std::optional<AtomicFileWriter> textFile;
+    std::optional<TextPriceStream> textStream;
+    if (IsTextKind(g_nKind)) {
+        // The older file is replaced only at the end, so a read-only one must be
+        // refused here, before the report is read.
+        if (IsWriteProtected(strOutputPath) || ExistsAsNonRegularFile(strOutputPath))
+            return Stop(platform, messages::kOutputOpenFailed);
+        textFile.emplace(strOutputPath, fileSystem);
+        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed);
+        textStream.emplace(*textFile);
+    } else if (!BeginXmlPriceDocument(platform, fileSystem)) {
+        return Stop(platform, messages::kEffectiveDateMissing, MessageIcon::Information);
+    }
+
+    std::int32_t nEntryCount = 0;
+    const ReportReadResult read = ParseReportFile(strDroppedPath, textStream ? &*textStream : nullptr, &nEntryCount);
+    if (!read) return Stop(platform, DescribeReportReadFailure(read));
+
+    if (textFile) {
+        if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailedPrefix + textFile->ErrorText() + ".");
+    } else {
+        std::string strError;
+        if (EndXmlPriceDocument(strOutputPath, strError) != 0)
+            return Stop(platform, messages::kPriceFileWriteFailedPrefix + strError + ".");
+    }
+
+    platform.ShowMessage(CompletionText(nEntryCount), MessageIcon::Information);
+    platform.EndMainWindow();
+    return ConversionOutcome::Completed;
+}
+
+}  // namespace
+
+ConversionOutcome RunPriceConversion(const std::string& strDroppedPath, IConversionPlatform& platform) {
+    return RunPriceConversion(strDroppedPath, platform, RealFileSystem());
+}
+
+ConversionOutcome RunPriceConversion(const std::string& strDroppedPath, IConversionPlatform& platform,
+                                     FileSystem& fileSystem) {
+    try {
+        return Run(strDroppedPath, platform, fileSystem);
+    } catch (const std::bad_alloc&) {
+        // Whatever was half built has been released on the way out.
+        return Stop(platform, std::string(messages::kReportUnreadablePrefix) +
+                                  "there is not enough memory to convert it.");
+    }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,263 @@
+#include "ReportDocument.h"
+
+#include "Messages.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tarvex {
+namespace {
+
+// Comments and processing instructions are kept because they decide what an
+// element's first child node is; entities are left raw so that white space can
+// be condensed before they are resolved (see ElementText).
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_eol |
+                                   pugi::parse_embed_pcdata;
+
+struct FileBytes {
+    ReportReadStatus status = ReportReadStatus::Ok;
+    std::string strDetail;
+    std::unique_ptr<char[]> pData;
+    std::size_t nSize = 0;
+};
+
+FileBytes Failure(ReportReadStatus status, std::string strDetail) {
+    FileBytes bytes;
+    bytes.status = status;
+    bytes.strDetail = std::move(strDetail);
+    return bytes;
+}
+
+constexpr const char* kOutOfMemory = "there is not enough memory to load it";
+
+std::string ErrnoText(int nError) { return std::strerror(nError); }
+
+// Reads from an open descriptor or stream until its end, growing the buffer as
+// needed (the size known beforehand is only a hint).
+template <typename ReadFn>
+FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome) {
+    FileBytes bytes;
+    std::size_t nCapacity = nSizeHint + 1;  // one spare byte shows the end was reached
+    try {
+        bytes.pData.reset(new char[nCapacity]);
+        for (;;) {
+            if (bytes.nSize == nCapacity) {
+                const std::size_t nNewCapacity = nCapacity + nCapacity / 2 + 4096;
+                std::unique_ptr<char[]> pGrown(new char[nNewCapacity]);
+                std::memcpy(pGrown.get(), bytes.pData.get(), bytes.nSize);
+                bytes.pData = std::move(pGrown);
+                nCapacity = nNewCapacity;
+            }
+            long nRead = readSome(bytes.pData.get() + bytes.nSize, nCapacity - bytes.nSize);
+            if (nRead < 0) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + ErrnoText(errno) + ")");
+            if (nRead == 0) break;
+            bytes.nSize += static_cast<std::size_t>(nRead);
+        }
+    } catch (const std::bad_alloc&) {
+        return Failure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+    }
+    return bytes;
+}
+
+#ifndef _WIN32
+FileBytes ReadFileBytes(const std::string& strPath) {
+    // Opened without blocking and checked on the open descriptor, so a pipe or
+    // device put in the file's place can neither hang nor be read.
+    const int nFd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (nFd < 0) {
+        const int nError = errno;
+        if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
+        return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
+    }
+    struct stat info {};
+    if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool bFolder = S_ISDIR(info.st_mode);
+        ::close(nFd);
+        return Failure(ReportReadStatus::NotRegularFile,
+                       bFolder ? "it is a folder, not a file" : "it is not a regular file");
+    }
+    FileBytes bytes = ReadAll(static_cast<std::size_t>(info.st_size), [nFd](char* pTo, std::size_t nRoom) -> long {
+        for (;;) {
+            const ssize_t nRead = ::read(nFd, pTo, nRoom);
+            if (nRead >= 0 || errno != EINTR) return static_cast<long>(nRead);
+        }
+    });
+    ::close(nFd);
+    return bytes;
+}
+#else
+FileBytes ReadFileBytes(const std::string& strPath) {
+    std::error_code error;
+    const auto status = std::filesystem::status(strPath, error);
+    if (!std::filesystem::exists(status)) return Failure(ReportReadStatus::NotFound, "the file does not exist");
+    if (!std::filesystem::is_regular_file(status))
+        return Failure(ReportReadStatus::NotRegularFile, std::filesystem::is_directory(status)
+                                                             ? "it is a folder, not a file"
+                                                             : "it is not a regular file");
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (!pFile) return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(errno) + ")");
+    const auto nSize = std::filesystem::file_size(strPath, error);
+    FileBytes bytes = ReadAll(error ? 0 : static_cast<std::size_t>(nSize), [pFile](char* pTo, std::size_t nRoom) -> long {
+        const std::size_t nRead = std::fread(pTo, 1, nRoom, pFile);
+        return nRead == 0 && std::ferror(pFile) ? -1 : static_cast<long>(nRead);
+    });
+    std::fclose(pFile);
+    return bytes;
+}
+#endif
+
+std::string LineAndColumn(const char* pData, std::size_t nSize, std::size_t nOffset) {
+    if (nOffset > nSize) nOffset = nSize;
+    std::size_t nLine = 1, nLineStart = 0;
+    for (std::size_t i = 0; i < nOffset; ++i) {
+        if (pData[i] == '\n') {
+            ++nLine;
+            nLineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(nLine) + ", column " + std::to_string(nOffset - nLineStart + 1);
+}
+
+// The parser's description, with the fault's position in the original bytes
+// when they are at hand.
+std::string NotWellFormedDetail(const std::string& strDescription, const char* pOriginal, std::size_t nSize,
+                                std::size_t nOffset) {
+    const std::string strWhere =
+        pOriginal ? LineAndColumn(pOriginal, nSize, nOffset) : "byte " + std::to_string(nOffset + 1);
+    return "it is not well-formed XML (" + strDescription + " at " + strWhere + ")";
+}
+
+bool StartsWith(const char* pData, std::size_t nSize, const char* pszPrefix, std::size_t nPrefix) {
+    return nSize >= nPrefix && std::memcmp(pData, pszPrefix, nPrefix) == 0;
+}
+
+// Names the wide encodings that 8-bit parsing would misread.
+const char* WideEncodingName(const char* pData, std::size_t nSize) {
+    if (StartsWith(pData, nSize, "\x00\x00\xFE\xFF", 4) || StartsWith(pData, nSize, "\xFF\xFE\x00\x00", 4) ||
+        StartsWith(pData, nSize, "\x00\x00\x00<", 4) || StartsWith(pData, nSize, "<\x00\x00\x00", 4))
+        return "UTF-32";
+    if (StartsWith(pData, nSize, "\xFE\xFF", 2) || StartsWith(pData, nSize, "\xFF\xFE", 2) ||
+        StartsWith(pData, nSize, "\x00<", 2) || StartsWith(pData, nSize, "<\x00", 2))
+        return "UTF-16";
+    return nullptr;
+}
+
+bool EqualsIgnoringCase(const char* pszText, const char* pszUpper) {
+    for (; *pszText && *pszUpper; ++pszText, ++pszUpper) {
+        char ch = *pszText;
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (ch != *pszUpper) return false;
+    }
+    return *pszText == *pszUpper;
+}
+
+TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark) {
+    if (bHasByteOrderMark) return TextEncoding::Utf8;
+    const pugi::xml_node first = document.first_child();
+    if (first.type() != pugi::node_declaration) return TextEncoding::Utf8;
+    const char* pszEncoding = first.attribute("encoding").value();
+    if (!*pszEncoding || EqualsIgnoringCase(pszEncoding, "UTF-8") || EqualsIgnoringCase(pszEncoding, "UTF8"))
+        return TextEncoding::Utf8;
+    return TextEncoding::Legacy;
+}
+
+}  // namespace
+
+ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail) {
+    ReportReadResult result;
+    result.status = status;
+    result.strDetail = std::move(strDetail);
+    return result;
+}
+
+std::string DescribeReportReadFailure(const ReportReadResult& result) {
+    return messages::kReportUnreadablePrefix + result.strDetail + ".";
+}
+
+ReportDocument::ReportDocument() = default;
+ReportDocument::~ReportDocument() = default;
+
+ReportReadResult ReportDocument::Load(const std::string& strPath) {
+    Clear();
+    FileBytes bytes = ReadFileBytes(strPath);
+    if (bytes.status != ReportReadStatus::Ok) return MakeReportReadFailure(bytes.status, std::move(bytes.strDetail));
+    m_pBuffer = std::move(bytes.pData);
+    m_nSize = bytes.nSize;
+    std::size_t nErrorOffset = 0;
+    ReportReadResult result = Parse(nErrorOffset);
+    if (result.status == ReportReadStatus::NotWellFormed) {
+        // Parsing rewrote the buffer in place: read the bytes again for the
+        // line and column of the fault.
+        Clear();
+        const FileBytes original = ReadFileBytes(strPath);
+        result.strDetail = NotWellFormedDetail(result.strDetail, original.pData.get(), original.nSize, nErrorOffset);
+    }
+    if (!result) Clear();
+    return result;
+}
+
+ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize) {
+    Clear();
+    try {
+        m_pBuffer.reset(new char[nSize + 1]);
+    } catch (const std::bad_alloc&) {
+        return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+    }
+    if (nSize) std::memcpy(m_pBuffer.get(), pData, nSize);
+    m_nSize = nSize;
+    std::size_t nErrorOffset = 0;
+    ReportReadResult result = Parse(nErrorOffset);
+    if (result.status == ReportReadStatus::NotWellFormed)
+        result.strDetail = NotWellFormedDetail(result.strDetail, pData, nSize, nErrorOffset);
+    if (!result) Clear();
+    return result;
+}
+
+void ReportDocument::Clear() {
+    m_document.reset();
+    m_pBuffer.reset();
+    m_nSize = 0;
+    m_encoding = TextEncoding::Utf8;
+}
+
+ReportReadResult ReportDocument::Parse(std::size_t& nErrorOffset) {
+    const char* pData = m_pBuffer.get();
+    if (m_nSize == 0) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "the file is empty");
+    if (const char* pszWide = WideEncodingName(pData, m_nSize))
+        return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
+                                     std::string("it is encoded in ") + pszWide +
+                                         ", which this report format does not use");
+    if (const void* pNul = std::memchr(pData, '\0', m_nSize)) {
+        const std::size_t nOffset = static_cast<std::size_t>(static_cast<const char*>(pNul) - pData);
+        return MakeReportReadFailure(ReportReadStatus::ContainsNul, "it contains a NUL byte, which XML does not allow (" +
+                                                                        LineAndColumn(pData, m_nSize, nOffset) + ")");
+    }
+    const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
+    const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
+    const pugi::xml_parse_result parsed =
+        m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kParseOptions, pugi::encoding_utf8);
+    switch (parsed.status) {
+    case pugi::status_ok:
+        m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
+        return {};
+    case pugi::status_out_of_memory:
+        return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+    case pugi::status_no_document_element:
+        return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
+    default:
+        nErrorOffset = nSkip + static_cast<std::size_t>(parsed.offset);
+        return MakeReportReadFailure(ReportReadStatus::NotWellFormed, parsed.description());
+    }
+}
+
+}  // namespace tarvex

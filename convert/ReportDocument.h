@@ -1,0 +1,74 @@
+#pragma once
+// Loads a dropped report export into memory, refusing anything that is not a
+// readable, well-formed 8-bit or UTF-8 XML file, and says why in the user's words.
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tarvex {
+
+// How character references are written out when text is decoded.
+enum class TextEncoding {
+    Utf8,    // no declaration, or one naming UTF-8: references become UTF-8
+    Legacy,  // any other declared encoding: references below 256 become one byte
+};
+
+enum class ReportReadStatus {
+    Ok,                        // the document is loaded and the walk can begin
+    NotFound,                  // no file at that path
+    NotRegularFile,            // a folder, a device or a pipe
+    Unreadable,                // the file could not be opened or read
+    UnsupportedEncoding,       // UTF-16 or UTF-32, which this format never uses
+    ContainsNul,               // a NUL byte, which XML does not allow
+    NotWellFormed,             // the parser rejected it; detail has line and column
+    NoRootElement,             // empty, or no element at all
+    RootStartsWithNonElement,  // the root's first child node is not an element
+    OutOfMemory,               // too large for the memory at hand
+};
+
+struct ReportReadResult {
+    // Code of a walk that cannot begin, as the reader has always returned it.
+    static constexpr std::int32_t ERROR_NOT_FOUND = 1168;
+
+    ReportReadStatus status = ReportReadStatus::Ok;
+    std::string strDetail;  // the reason, e.g. "it is not well-formed XML (...)"
+
+    explicit operator bool() const { return status == ReportReadStatus::Ok; }
+    std::int32_t Code() const { return status == ReportReadStatus::Ok ? 0 : ERROR_NOT_FOUND; }
+};
+
+ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail);
+
+// The message shown when a report can't be read: "Cannot read the report file: ...".
+std::string DescribeReportReadFailure(const ReportReadResult& result);
+
+class ReportDocument {
+public:
+    ReportDocument();
+    ~ReportDocument();
+    ReportDocument(const ReportDocument&) = delete;
+    ReportDocument& operator=(const ReportDocument&) = delete;
+
+    // Reads and parses the file. Never throws; out of memory is a status.
+    ReportReadResult Load(const std::string& strPath);
+    // The same for bytes already in memory (the fuzzer and tests use it).
+    ReportReadResult LoadBytes(const char* pData, std::size_t nSize);
+
+    const pugi::xml_document& Document() const { return m_document; }
+    pugi::xml_node Root() const { return m_document.document_element(); }
+    TextEncoding Encoding() const { return m_encoding; }
+
+private:
+    ReportReadResult Parse(std::size_t& nErrorOffset);
+    void Clear();
+
+    std::unique_ptr<char[]> m_pBuffer;  // the file's bytes; the document points into them
+    std::size_t m_nSize = 0;
+    pugi::xml_document m_document;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+};
+
+}  // namespace tarvex

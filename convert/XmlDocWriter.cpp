@@ -1,0 +1,88 @@
+#include "XmlDocWriter.h"
+
+#include "AtomicFileWriter.h"
+#include "XmlPrinter.h"
+
+#include <cstring>
+#include <new>
+
+namespace tarvex {
+
+CXmlDocWriter::CXmlDocWriter(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+
+CXmlDocWriter::~CXmlDocWriter() = default;
+
+std::int32_t CXmlDocWriter::CreateDocument(const std::string& strRootName) {
+    m_nLastError = XML_SUCCESS;
+    m_pDocument = std::make_unique<pugi::xml_document>();
+    m_bIncomplete = false;
+    pugi::xml_node declaration = m_pDocument->append_child(pugi::node_declaration);
+    if (!declaration || !declaration.append_attribute("version").set_value("1.0")) m_bIncomplete = true;
+    CreateRoot(strRootName);
+    return m_nLastError;
+}
+
+std::int32_t CXmlDocWriter::CreateRoot(const std::string& strName) {
+    m_nLastError = XML_SUCCESS;
+    m_pRoot = m_pDocument->append_child(strName.c_str());
+    if (!m_pRoot) m_bIncomplete = true;
+    return m_nLastError;
+}
+
+pugi::xml_node CXmlDocWriter::AddElement(pugi::xml_node parent, const std::string& strName,
+                                         const std::string& strText) {
+    pugi::xml_node element = parent.append_child(strName.c_str());
+    if (!element) {
+        m_bIncomplete = true;
+        return element;
+    }
+    if (!strText.empty()) {
+        pugi::xml_node text = element.append_child(pugi::node_pcdata);
+        if (!text || !text.set_value(strText.c_str())) m_bIncomplete = true;
+    }
+    return element;
+}
+
+std::int32_t CXmlDocWriter::SetElementAttribute(pugi::xml_node element, const std::string& strName,
+                                                const std::string& strValue) {
+    pugi::xml_attribute attribute = element.attribute(strName.c_str());
+    if (!attribute) attribute = element.append_attribute(strName.c_str());
+    if (!attribute || !attribute.set_value(strValue.c_str())) m_bIncomplete = true;
+    return XML_SUCCESS;
+}
+
+std::int32_t CXmlDocWriter::SaveAs(const std::string& strPath) {
+    m_pszFileName.reset(new char[strPath.size() + 1]);
+    std::memcpy(m_pszFileName.get(), strPath.c_str(), strPath.size() + 1);
+    return Save();
+}
+
+std::int32_t CXmlDocWriter::Save() {
+    m_nLastError = XML_SUCCESS;
+    m_strLastErrorText.clear();
+    if (!m_pszFileName) {
+        m_nLastError = XML_NO_FILE_NAME;
+        m_strLastErrorText = "no file name was given";
+        return m_nLastError;
+    }
+    const std::string strPath = m_pszFileName.get();
+    auto fail = [this](std::string strWhy) {
+        m_nLastError = XML_NOT_WRITTEN;
+        m_strLastErrorText = std::move(strWhy);
+        return m_nLastError;
+    };
+    if (!m_pDocument || m_bIncomplete) return fail("there was not enough memory to build the document");
+    // Replacing the file by renaming would get past a read-only flag; honour it.
+    if (IsWriteProtected(strPath)) return fail("the existing file is read-only");
+    if (ExistsAsNonRegularFile(strPath)) return fail("a folder or device of that name is in the way");
+    try {
+        const std::string strText = PrintXmlDocument(*m_pDocument);
+        AtomicFileWriter file(strPath, m_fileSystem);
+        if (!file.Open() || !file.Write(strText) || !file.Commit()) return fail(file.ErrorText());
+    } catch (const std::bad_alloc&) {
+        return fail("there was not enough memory to print the document");
+    }
+    return m_nLastError;
+}
+
+}  // namespace tarvex

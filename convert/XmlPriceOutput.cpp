@@ -1,0 +1,54 @@
+#include "XmlPriceOutput.h"
+
+#include "ConversionState.h"
+#include "XmlDocWriter.h"
+
+namespace tarvex {
+
+bool BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem) {
+    g_pWriter = std::make_unique<CXmlDocWriter>(fileSystem);
+    g_pWriter->CreateDocument("emsfile");
+    g_pGroupElement = g_pWriter->AddElement(g_pWriter->GetRoot(), "Group", "");
+    g_pWriter->SetElementAttribute(g_pGroupElement, "groupname", "Corrowvale Weekly Pricing");
+
+    const std::optional<CalendarDate> date = platform.AskEffectiveDate();
+    if (!date) {
+        DiscardXmlPriceDocument();  // the earlier confirmed date stays
+        return false;
+    }
+    g_strEffectiveDate = FormatEffectiveDate(*date);
+    return true;
+}
+
+void WriteXmlPriceRow(PriceRow& row) {
+    CXmlDocWriter& writer = *g_pWriter;
+    pugi::xml_node item = writer.AddElement(g_pGroupElement, "Item", "");
+    writer.SetElementAttribute(item, "itemcode", row.strItemCode);
+    row.strItemCode.clear();
+    writer.SetElementAttribute(item, "recordtype", "C");
+    pugi::xml_node costs = writer.AddElement(item, "Costs", "");
+    pugi::xml_node cost = writer.AddElement(costs, "Cost", "");
+    // On the Group: appended by the first row, set again by every later one.
+    writer.SetElementAttribute(g_pGroupElement, "supplier", "815");
+    writer.SetElementAttribute(cost, "ordercode", row.strOrderCode);
+    row.strOrderCode.clear();
+    writer.SetElementAttribute(cost, "receivingunitsize", row.strReceivingUnitFlag);
+    row.strReceivingUnitFlag.clear();
+    writer.SetElementAttribute(cost, "amount", row.strAmount);
+    row.strAmount.clear();
+    writer.SetElementAttribute(cost, "startdate", g_strEffectiveDate);
+}
+
+std::int32_t EndXmlPriceDocument(const std::string& strOutputPath, std::string& strError) {
+    const std::int32_t nCode = g_pWriter->SaveAs(strOutputPath);
+    strError = g_pWriter->LastErrorText();
+    DiscardXmlPriceDocument();
+    return nCode;
+}
+
+void DiscardXmlPriceDocument() {
+    g_pGroupElement = pugi::xml_node();
+    g_pWriter.reset();
+}
+
+}  // namespace tarvex

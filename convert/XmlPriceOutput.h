@@ -1,0 +1,34 @@
+#pragma once
+// The XML price document of the dm01 and dd01 kinds: built in memory while
+// the report is walked, saved once at the end.
+//
+//   <emsfile>
+//     <Group groupname="Corrowvale Weekly Pricing" supplier="815">
+//       <Item itemcode=".." recordtype="C"><Costs><Cost ordercode=".."
+//         receivingunitsize=".." amount=".." startdate="MM/DD/YYYY" /></Costs></Item>
+
+#include "ConversionPlatform.h"
+#include "FileSystem.h"
+#include "PriceRow.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tarvex {
+
+// Makes the writer, the document and its Group element, then asks for the
+// effective date. False when no date was given; everything made is released.
+bool BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem = RealFileSystem());
+
+// Adds one Item for the row, then empties the four row values it consumed
+// (item code, order code, receiving-unit flag, amount).
+void WriteXmlPriceRow(PriceRow& row);
+
+// Saves the document to strOutputPath and releases the writer. Returns the
+// writer's save code (0 when the file is in place); strError says why not.
+std::int32_t EndXmlPriceDocument(const std::string& strOutputPath, std::string& strError);
+
+// Releases the writer without saving (a run that stops after the set-up).
+void DiscardXmlPriceDocument();
+
+}  // namespace tarvex
