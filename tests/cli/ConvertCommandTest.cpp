@@ -1,0 +1,216 @@
+// tarvex-convert as a script runs it: the real binary, its streams and its
+// exit status, with the desktop folder found the way the desktop program does.
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace tarvex {
+namespace {
+
+struct ProcessRun {
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+std::string ReadAll(int nFd) {
+    std::string strBytes;
+    char szBuffer[4096];
+    for (ssize_t n; (n = read(nFd, szBuffer, sizeof szBuffer)) > 0;) strBytes.append(szBuffer, static_cast<std::size_t>(n));
+    return strBytes;
+}
+
+// Runs the converter in strWorkDir with HOME (and so the desktop) in strHome.
+ProcessRun RunConverter(const std::vector<std::string>& arguments, const std::string& strHome,
+                 const std::string& strWorkDir) {
+    std::vector<std::string> environment = {"HOME=" + strHome, "XDG_CONFIG_HOME=" + strHome + "/.config",
+                                            "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+    for (const char* pszKeep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* pszValue = std::getenv(pszKeep)) environment.push_back(std::string(pszKeep) + "=" + pszValue);
+    std::vector<std::string> argv = {TARVEX_CONVERT_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        if (chdir(strWorkDir.c_str()) != 0) _exit(126);
+        std::vector<char*> args, env;
+        for (auto& s : argv) args.push_back(s.data());
+        for (auto& s : environment) env.push_back(s.data());
+        args.push_back(nullptr);
+        env.push_back(nullptr);
+        execve(args[0], args.data(), env.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ProcessRun run;
+    // Outputs are small; read them one after the other.
+    run.strOut = ReadAll(outPipe[0]);
+    run.strErr = ReadAll(errPipe[0]);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    return run;
+}
+
+const std::string kReport = test::ReportWithObjects(test::ReportObject("prdnum1", "883104") +
+                                                    test::ReportObject("Text3", "") +
+                                                    test::ReportObject("num11", "23.75") +
+                                                    test::ReportObject("cusprdnum1", "10452"));
+
+const std::string kXmlOutput =
+    "<?xml version=\"1.0\" ?>\r\n"
+    "<emsfile>\r\n"
+    "    <Group groupname=\"Corrowvale Weekly Pricing\" supplier=\"815\">\r\n"
+    "        <Item itemcode=\"10452\" recordtype=\"C\">\r\n"
+    "            <Costs>\r\n"
+    "                <Cost ordercode=\"883104\" receivingunitsize=\"1\" amount=\"23.75\" startdate=\"06/01/2014\" />\r\n"
+    "            </Costs>\r\n"
+    "        </Item>\r\n"
+    "    </Group>\r\n"
+    "</emsfile>\r\n";
+
+class ConvertCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_dir.Path() / "home/.config");
+        std::filesystem::create_directories(m_dir.Path() / "home/Schreibtisch");
+        test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+        std::filesystem::create_directories(m_dir.Path() / "reports");
+    }
+    std::string Home() const { return m_dir / "home"; }
+    std::string Desktop() const { return m_dir / "home/Schreibtisch"; }
+    std::string Report(const std::string& strName, const std::string& strBytes = kReport) const {
+        const std::string strPath = m_dir / ("reports/" + strName);
+        test::WriteFileBytes(strPath, strBytes);
+        return strPath;
+    }
+    ProcessRun Convert(const std::vector<std::string>& arguments) const { return RunConverter(arguments, Home(), m_dir / "reports"); }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(ConvertCommand, EveryKindEndToEndOnTheDesktop) {
+    const struct {
+        const char* pszReport;
+        const char* pszPriceFile;
+        std::string strBytes;
+    } kKinds[] = {
+        {"A006-week.xml", "a006price.txt", "10452,23.75\r\n"},
+        {"a005-week.xml", "a005price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
+        {"a021-week.xml", "a021price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
+        {"dm01-week.xml", "dm01price.xml", kXmlOutput},
+        {"DD01-week.xml", "dd01price.xml", kXmlOutput},
+    };
+    for (const auto& kind : kKinds) {
+        const ProcessRun run = Convert({"--effective-date", "06/01/2014", Report(kind.pszReport)});
+        EXPECT_EQ(run.nExit, 0) << kind.pszReport << run.strErr;
+        EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 1.\n");
+        EXPECT_EQ(run.strErr, "");
+        EXPECT_EQ(test::ReadFileBytes(Desktop() + "/" + kind.pszPriceFile), kind.strBytes) << kind.pszReport;
+    }
+    EXPECT_EQ(test::ListFolder(Desktop()).size(), 5u);
+}
+
+TEST_F(ConvertCommand, OutputDirReplacesTheDesktop) {
+    std::filesystem::create_directory(m_dir.Path() / "out");
+    const ProcessRun run = Convert({"--output-dir", m_dir / "out", Report("a006.xml")});
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "out/a006price.txt"), "10452,23.75\r\n");
+    EXPECT_TRUE(test::ListFolder(Desktop()).empty());
+}
+
+TEST_F(ConvertCommand, RelativeReportIsMadeAbsoluteBeforeKindDetection) {
+    std::filesystem::create_directories(m_dir.Path() / "reports/dd01");
+    test::WriteFileBytes(m_dir / "reports/dd01/export.xml", kReport);
+    const ProcessRun run = Convert({"--effective-date", "06/06/2014", "dd01/export.xml"});  // a Friday
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(test::ReadFileBytes(Desktop() + "/dd01price.xml").find("startdate=\"06/06/2014\""), std::string::npos);
+}
+
+TEST_F(ConvertCommand, StopsAndRefusals) {
+    const struct {
+        const char* pszName;
+        std::vector<std::string> arguments;
+        std::string strOut, strErr;
+    } kStops[] = {
+        {"noKindCode", {Report("week.xml")}, "", "Files names must start with a005, a006,a021,dm01,dd01\n"},
+        {"missingReport", {m_dir / "reports/a006-gone.xml"}, "", "Cannot read the report file: the file does not exist.\n"},
+        {"folderAsReport", {m_dir / "reports"}, "", ""},
+        {"dateMissing", {Report("dm01.xml")}, "The effective date must be specified.  Process Stopped.\n", ""},
+        {"dateOnAMonday", {"--effective-date", "06/02/2014", Report("dm01.xml")}, "", "The effective date must be a Sunday.\n"},
+        {"dateNotADate", {"--effective-date", "02/30/2014", Report("dd01.xml")}, "", "The effective date must be a Sunday.\n"},
+        {"outputDirMissing", {"--output-dir", m_dir / "nowhere", Report("a006.xml")}, "",
+         "The output folder does not exist: " + (m_dir / "nowhere") + "\n"},
+    };
+    for (const auto& stop : kStops) {
+        const ProcessRun run = Convert(stop.arguments);
+        EXPECT_EQ(run.nExit, 1) << stop.pszName;
+        EXPECT_EQ(run.strOut, stop.strOut) << stop.pszName;
+        if (!stop.strErr.empty()) {
+            EXPECT_EQ(run.strErr, stop.strErr) << stop.pszName;
+        }
+        EXPECT_TRUE(test::ListFolder(Desktop()).empty()) << stop.pszName;
+    }
+    // A folder named like a report is refused for what it is.
+    std::filesystem::create_directory(m_dir.Path() / "reports/a006-folder.xml");
+    EXPECT_EQ(Convert({m_dir / "reports/a006-folder.xml"}).strErr,
+              "Cannot read the report file: it is a folder, not a file.\n");
+}
+
+TEST_F(ConvertCommand, DateIsIgnoredForTextKinds) {
+    const ProcessRun run = Convert({"--effective-date", "garbage", Report("a006.xml")});
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+}
+
+TEST_F(ConvertCommand, NoDesktopFolder) {
+    std::filesystem::remove(Desktop());
+    const ProcessRun run = Convert({Report("a006.xml")});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strErr, "Cannot determine desktop folder.\n");
+}
+
+TEST_F(ConvertCommand, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> kUsageErrors = {
+        {}, {"a.xml", "b.xml"}, {"--bogus", "a006.xml"}, {"a006.xml", "--output-dir"}, {"--help", "a006.xml"},
+        {"--output-dir", "x", "--output-dir", "y", "a006.xml"}};
+    for (const auto& arguments : kUsageErrors) {
+        const ProcessRun run = Convert(arguments);
+        EXPECT_EQ(run.nExit, 2);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr.rfind("tarvex-convert: ", 0), 0u) << run.strErr;
+        EXPECT_NE(run.strErr.find("usage: tarvex-convert [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ConvertCommand, HelpAndVersion) {
+    const ProcessRun help = Convert({"--help"});
+    EXPECT_EQ(help.nExit, 0);
+    EXPECT_NE(help.strOut.find("usage: tarvex-convert"), std::string::npos);
+    const ProcessRun version = Convert({"--version"});
+    EXPECT_EQ(version.nExit, 0);
+    EXPECT_EQ(version.strOut, "tarvex-convert 1.0.0.1\n");
+}
+
+TEST_F(ConvertCommand, DashDashEndsOptions) {
+    const ProcessRun run = Convert({"--", Report("-a006.xml")});
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+}
+
+}  // namespace
+}  // namespace tarvex

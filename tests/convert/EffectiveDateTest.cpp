@@ -1,0 +1,41 @@
+#include "EffectiveDate.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+TEST(EffectiveDate, AcceptsSundayAndFridayOnly) {
+    // The week of 5 July 2009, Sunday to Saturday.
+    const bool kAccepted[] = {true, false, false, false, false, true, false};
+    for (int nDay = 5; nDay <= 11; ++nDay) {
+        const CalendarDate date{2009, 7, nDay};
+        EXPECT_EQ(DayOfWeek(date), nDay - 5);
+        EXPECT_EQ(IsAcceptedEffectiveDay(date), kAccepted[nDay - 5]) << nDay;
+    }
+    EXPECT_TRUE(IsAcceptedEffectiveDay({2009, 7, 3}));   // a Friday
+    EXPECT_FALSE(IsAcceptedEffectiveDay({2009, 7, 6}));  // a Monday
+    EXPECT_EQ(DayOfWeek({2000, 2, 29}), 2);              // leap day, a Tuesday
+    EXPECT_EQ(DayOfWeek({2026, 12, 18}), 5);             // a Friday
+}
+
+TEST(EffectiveDate, FormatsMonthDayYearZeroPadded) {
+    EXPECT_EQ(FormatEffectiveDate({2009, 7, 5}), "07/05/2009");
+    EXPECT_EQ(FormatEffectiveDate({2010, 1, 3}), "01/03/2010");
+    EXPECT_EQ(FormatEffectiveDate({2014, 12, 28}), "12/28/2014");
+}
+
+TEST(EffectiveDate, ParsesOnlyRealDatesWrittenMmDdYyyy) {
+    const auto date = ParseEffectiveDate("06/01/2014");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->nYear, 2014);
+    EXPECT_EQ(date->nMonth, 6);
+    EXPECT_EQ(date->nDay, 1);
+    EXPECT_TRUE(ParseEffectiveDate("02/29/2016"));
+    for (const char* pszBad : {"", "6/1/2014", "06-01-2014", "2014/06/01", "13/01/2014", "00/10/2014", "02/29/2015",
+                               "04/31/2014", "06/00/2014", "06/01/0000", "06/01/2014 ", "0a/01/2014", "06/01/20145"})
+        EXPECT_FALSE(ParseEffectiveDate(pszBad)) << pszBad;
+}
+
+}  // namespace
+}  // namespace tarvex

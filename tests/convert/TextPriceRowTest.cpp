@@ -1,0 +1,79 @@
+#include "TextPriceRow.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+PriceRow WorkedExampleRow() {
+    PriceRow row;
+    row.strItemCode = "707";
+    row.strAmount = "12.50";
+    row.strOrderCode = "311";
+    row.strDescription = "CHICKEN WINGS";
+    row.strUnitCode = "CS";
+    row.strUnitPrice = "1.25";
+    row.strCustomerDescription = "WINGS HOT";
+    row.strReceivingUnitFlag = "1";
+    return row;
+}
+
+// The bytes a sequence of rows leaves in a price file.
+std::string WrittenBytes(PriceFileKind nKind, const std::vector<PriceRow>& rows) {
+    test::TempDir dir;
+    AtomicFileWriter file(dir / "price.txt");
+    EXPECT_TRUE(file.Open());
+    TextPriceStream stream(file);
+    for (const PriceRow& row : rows) WriteTextPriceRow(stream, nKind, row);
+    EXPECT_TRUE(file.Commit()) << file.ErrorText();
+    return test::ReadFileBytes(dir / "price.txt");
+}
+
+TEST(TextPriceRow, WorkedExampleInBothForms) {
+    const std::string strText = WrittenBytes(KIND_A006, {WorkedExampleRow()});
+    EXPECT_EQ(strText, "707,12.50\r\n");
+    EXPECT_EQ(strText.size(), 11u);
+    const std::string strCsv = WrittenBytes(KIND_A005_A021, {WorkedExampleRow()});
+    EXPECT_EQ(strCsv, "\"311\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"WINGS HOT\"\r\n");
+    EXPECT_EQ(strCsv.size(), 62u);
+}
+
+TEST(TextPriceRow, EmptyRowKeepsOnlyTheFixedCharacters) {
+    EXPECT_EQ(WrittenBytes(KIND_A006, {PriceRow{}}), ",\r\n");
+    EXPECT_EQ(WrittenBytes(KIND_A005_A021, {PriceRow{}}), "\"\",\"\",\"\",\"\",\"\",=\"\",\"\"\r\n");
+}
+
+TEST(TextPriceRow, ValuesAreWrittenUnchanged) {
+    PriceRow row;
+    row.strItemCode = "7,0\"7%s\\n";
+    row.strAmount = "1%d";
+    row.strDescription = "A, \"B\"";
+    EXPECT_EQ(FormatTextPriceLine(KIND_A006, row), "7,0\"7%s\\n,1%d");
+    EXPECT_EQ(FormatTextPriceLine(KIND_A005_A021, row), "\"\",\"A, \"B\"\",\"\",\"1%d\",\"\",=\"7,0\"7%s\\n\",\"\"");
+}
+
+TEST(TextPriceRow, LineFeedInsideAValueBecomesCrLf) {
+    PriceRow row;
+    row.strItemCode = "a\nb";
+    EXPECT_EQ(WrittenBytes(KIND_A006, {row}), "a\r\nb,\r\n");
+}
+
+TEST(TextPriceRow, RowsAreNeitherSortedNorMerged) {
+    PriceRow first = WorkedExampleRow(), second = WorkedExampleRow();
+    second.strItemCode = "100";
+    EXPECT_EQ(WrittenBytes(KIND_A006, {first, second, first}), "707,12.50\r\n100,12.50\r\n707,12.50\r\n");
+}
+
+TEST(TextPriceRow, LineLongerThanTheOldBufferIsWrittenWhole) {
+    PriceRow row = WorkedExampleRow();
+    row.strDescription.assign(5000, 'D');
+    const std::string strCsv = WrittenBytes(KIND_A005_A021, {row, WorkedExampleRow()});
+    EXPECT_EQ(strCsv, FormatTextPriceLine(KIND_A005_A021, row) + "\r\n" +
+                          FormatTextPriceLine(KIND_A005_A021, WorkedExampleRow()) + "\r\n");
+    EXPECT_NE(strCsv.find(std::string(5000, 'D')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvex

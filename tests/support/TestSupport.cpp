@@ -1,0 +1,141 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace tarvex::test {
+
+TempDir::TempDir() {
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
+        m_path = base / ("tarvex-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(m_path)) return;
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    // Make read-only files left by a test removable again.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, error))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::string ReadFileBytes(const std::string& strPath) {
+    std::ifstream file(strPath, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + strPath);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
+    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
+    file.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + strPath);
+}
+
+std::vector<std::string> ListFolder(const std::string& strPath) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strPath)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReportWithObjects(const std::string& strObjects, const std::string& strRootName) {
+    std::string strOpen, strClose;
+    for (int i = 0; i < 6; ++i) {
+        strOpen += "<FormattedAreaPair>";
+        strClose += "</FormattedAreaPair>";
+    }
+    return "<" + strRootName + ">" + strOpen +
+           "<FormattedArea><FormattedSections><FormattedSection><FormattedReportObjects>" + strObjects +
+           "</FormattedReportObjects></FormattedSection></FormattedSections></FormattedArea>" + strClose + "</" +
+           strRootName + ">";
+}
+
+std::string ReportObject(const std::string& strName, const std::string& strValue, const char* pszValueElement) {
+    return "<FormattedReportObject><ObjectName>" + strName + "</ObjectName><" + pszValueElement + ">" + strValue +
+           "</" + pszValueElement + "></FormattedReportObject>";
+}
+
+void FakePlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
+    messages.push_back({strText, icon});
+    if (onMessage) onMessage();
+}
+
+std::optional<CalendarDate> FakePlatform::AskEffectiveDate() {
+    ++nDateRequests;
+    return effectiveDate;
+}
+
+std::FILE* FailingFileSystem::CreateExclusive(const std::string& strPath) {
+    if (m_failAt == Step::Create) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return FileSystem::CreateExclusive(strPath);
+}
+
+bool FailingFileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
+    if (m_failAt == Step::Write) {
+        // Half the bytes reach the disk, then it is full.
+        FileSystem::Write(pFile, pData, nSize / 2);
+        errno = ENOSPC;
+        return false;
+    }
+    return FileSystem::Write(pFile, pData, nSize);
+}
+
+bool FailingFileSystem::Close(std::FILE* pFile) {
+    const bool bClosed = FileSystem::Close(pFile);
+    if (m_failAt == Step::Close) {
+        errno = EIO;
+        return false;
+    }
+    return bClosed;
+}
+
+bool FailingFileSystem::Rename(const std::string& strFrom, const std::string& strTo) {
+    if (m_failAt == Step::Rename) {
+        errno = ENOENT;
+        return false;
+    }
+    return FileSystem::Rename(strFrom, strTo);
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+ConversionResult ConvertReport(const std::string& strReportBytes, const std::string& strReportName,
+                               std::optional<CalendarDate> effectiveDate) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "Desktop");
+    const std::string strReportPath = dir / strReportName;
+    WriteFileBytes(strReportPath, strReportBytes);
+    FakePlatform platform;
+    platform.desktop = dir / "Desktop";
+    platform.effectiveDate = effectiveDate;
+    ConversionResult result;
+    result.outcome = RunPriceConversion(strReportPath, platform);
+    result.messages = platform.messages;
+    result.bEnded = platform.bEnded;
+    result.desktopFiles = ListFolder(*platform.desktop);
+    if (result.desktopFiles.size() == 1)
+        result.output = ReadFileBytes((dir.Path() / "Desktop" / result.desktopFiles[0]).string());
+    return result;
+}
+
+std::string CompletionMessage(long nEntries) {
+    return "Export Complete.\nEntries written to price file: " + std::to_string(nEntries) + ".";
+}
+
+}  // namespace tarvex::test

@@ -1,0 +1,102 @@
+#pragma once
+// Small helpers shared by the tests: temporary folders, whole-file reads and
+// writes, report fixtures and a fake platform.
+
+#include "ConversionPlatform.h"
+#include "FileSystem.h"
+#include "PriceConversion.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvex::test {
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string operator/(const std::string& strName) const { return (m_path / strName).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFileBytes(const std::string& strPath);
+void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
+// Names of the entries of a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& strPath);
+
+// A report whose one FormattedReportObjects element holds strObjects, behind
+// the root and the six levels of pairs.
+std::string ReportWithObjects(const std::string& strObjects, const std::string& strRootName = "r");
+// One report object: <FormattedReportObject><ObjectName>name</ObjectName><Value>value</Value>...
+std::string ReportObject(const std::string& strName, const std::string& strValue,
+                         const char* pszValueElement = "Value");
+
+// A platform that records what the run shows and answers from its fields.
+class FakePlatform : public IConversionPlatform {
+public:
+    struct Message {
+        std::string strText;
+        MessageIcon icon;
+    };
+
+    std::optional<std::string> desktop;        // the desktop folder to report
+    std::optional<CalendarDate> effectiveDate; // none: the user cancels
+    std::vector<Message> messages;
+    int nDateRequests = 0;
+    bool bEnded = false;
+    // Runs when the completion message shows, to look at the disk at that moment.
+    std::function<void()> onMessage;
+
+    void ShowMessage(const std::string& strText, MessageIcon icon) override;
+    std::optional<CalendarDate> AskEffectiveDate() override;
+    std::optional<std::string> DesktopFolder() override { return desktop; }
+    void EndMainWindow() override { bEnded = true; }
+};
+
+// A real file system whose chosen call fails, as a full disk or a vanished
+// folder would make it.
+class FailingFileSystem : public FileSystem {
+public:
+    enum class Step { None, Create, Write, Close, Rename };
+    explicit FailingFileSystem(Step failAt) : m_failAt(failAt) {}
+
+    std::FILE* CreateExclusive(const std::string& strPath) override;
+    bool Write(std::FILE* pFile, const char* pData, std::size_t nSize) override;
+    bool Close(std::FILE* pFile) override;
+    bool Rename(const std::string& strFrom, const std::string& strTo) override;
+
+private:
+    Step m_failAt;
+};
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// One whole conversion of a report written to a temporary folder, with a
+// temporary desktop, as a drop of that file would run it.
+struct ConversionResult {
+    ConversionOutcome outcome;
+    std::vector<FakePlatform::Message> messages;
+    std::optional<std::string> output;  // the price file's bytes, when it exists
+    std::vector<std::string> desktopFiles;
+    bool bEnded = false;
+    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().strText; }
+};
+
+ConversionResult ConvertReport(const std::string& strReportBytes, const std::string& strReportName,
+                               std::optional<CalendarDate> effectiveDate = CalendarDate{2014, 6, 1});
+
+// "Export Complete.\nEntries written to price file: N."
+std::string CompletionMessage(long nEntries);
+
+}  // namespace tarvex::test
