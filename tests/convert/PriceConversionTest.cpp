@@ -1,0 +1,272 @@
+// The conversion run: its outputs byte for byte, its stops, and that a price
+// file is written whole or not at all.
+
+#include "ConversionState.h"
+#include "PriceConversion.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tarvex {
+namespace {
+
+using test::ReportObject;
+using test::ReportWithObjects;
+
+const std::string kTwoItems =
+    ReportWithObjects(ReportObject("prdnum1", "883104") + ReportObject("Text3", "x") + ReportObject("num11", "23.75") +
+                      ReportObject("cusprdnum1", "10452") + ReportObject("prdnum1", "883112") +
+                      ReportObject("num11", "9.10") + ReportObject("cusprdnum1", "10460"));
+
+const std::string kTwoItemsXml =
+    "<?xml version=\"1.0\" ?>\r\n"
+    "<emsfile>\r\n"
+    "    <Group groupname=\"Corrowvale Weekly Pricing\" supplier=\"815\">\r\n"
+    "        <Item itemcode=\"10452\" recordtype=\"C\">\r\n"
+    "            <Costs>\r\n"
+    "                <Cost ordercode=\"883104\" receivingunitsize=\"1\" amount=\"23.75\" startdate=\"06/01/2014\" />\r\n"
+    "            </Costs>\r\n"
+    "        </Item>\r\n"
+    "        <Item itemcode=\"10460\" recordtype=\"C\">\r\n"
+    "            <Costs>\r\n"
+    "                <Cost ordercode=\"883112\" receivingunitsize=\"\" amount=\"9.10\" startdate=\"06/01/2014\" />\r\n"
+    "            </Costs>\r\n"
+    "        </Item>\r\n"
+    "    </Group>\r\n"
+    "</emsfile>\r\n";
+
+const std::string kNoRowsXml =
+    "<?xml version=\"1.0\" ?>\r\n"
+    "<emsfile>\r\n"
+    "    <Group groupname=\"Corrowvale Weekly Pricing\" />\r\n"
+    "</emsfile>\r\n";
+
+TEST(XmlPriceOutput, TwoRowsGiveTheFifteenLineDocument) {
+    const test::ConversionResult result = test::ConvertReport(kTwoItems, "dm01-week.xml");
+    ASSERT_EQ(result.outcome, ConversionOutcome::Completed) << result.LastMessage();
+    EXPECT_EQ(result.desktopFiles, std::vector<std::string>{"dm01price.xml"});
+    EXPECT_EQ(result.output, kTwoItemsXml);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].strText, "Export Complete.\nEntries written to price file: 2.");
+    EXPECT_EQ(result.messages[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(result.bEnded);
+}
+
+TEST(XmlPriceOutput, NoRowsGiveTheFourLineDocument) {
+    const test::ConversionResult result = test::ConvertReport(ReportWithObjects(""), "dd01.xml");
+    ASSERT_EQ(result.outcome, ConversionOutcome::Completed);
+    EXPECT_EQ(result.output, kNoRowsXml);
+    EXPECT_EQ(result.LastMessage(), test::CompletionMessage(0));
+}
+
+TEST(XmlPriceOutput, BothXmlKindsWriteTheSameDocument) {
+    const test::ConversionResult dm01 = test::ConvertReport(kTwoItems, "DM01.xml");
+    const test::ConversionResult dd01 = test::ConvertReport(kTwoItems, "DD01.xml");
+    EXPECT_EQ(dm01.desktopFiles, std::vector<std::string>{"dm01price.xml"});
+    EXPECT_EQ(dd01.desktopFiles, std::vector<std::string>{"dd01price.xml"});
+    EXPECT_EQ(dm01.output, dd01.output);
+}
+
+TEST(XmlPriceOutput, RowsConsumeTheirValuesWhileTextRowsRepeatThem) {
+    const std::string strReport = ReportWithObjects(ReportObject("prdnum1", "1") + ReportObject("num11", "2.00") +
+                                                    ReportObject("Text3", "") + ReportObject("cusprdnum1", "A") +
+                                                    ReportObject("cusprdnum1", "B"));
+    const test::ConversionResult xml = test::ConvertReport(strReport, "dm01.xml");
+    ASSERT_TRUE(xml.output);
+    EXPECT_NE(xml.output->find("<Cost ordercode=\"1\" receivingunitsize=\"1\" amount=\"2.00\""), std::string::npos);
+    EXPECT_NE(xml.output->find("<Cost ordercode=\"\" receivingunitsize=\"\" amount=\"\" startdate=\"06/01/2014\" />"),
+              std::string::npos);
+    const test::ConversionResult csv = test::ConvertReport(strReport, "a021.xml");
+    EXPECT_EQ(csv.output, "\"1\",\"\",\"\",\"2.00\",\"\",=\"A\",\"\"\r\n\"1\",\"\",\"\",\"2.00\",\"\",=\"B\",\"\"\r\n");
+}
+
+TEST(XmlPriceOutput, ReservedCharactersInValuesAreEscaped) {
+    const std::string strReport = ReportWithObjects(ReportObject("prdnum1", "say &quot;x&quot;") +
+                                                    ReportObject("cusprdnum1", "A&amp;B&lt;C&gt;D&apos;"));
+    const test::ConversionResult result = test::ConvertReport(strReport, "dm01.xml");
+    ASSERT_TRUE(result.output);
+    EXPECT_NE(result.output->find("<Item itemcode=\"A&amp;B&lt;C&gt;D&apos;\" recordtype=\"C\">"), std::string::npos);
+    EXPECT_NE(result.output->find("<Cost ordercode='say &quot;x&quot;' "), std::string::npos);
+}
+
+TEST(XmlPriceOutput, EveryStartDateIsTheConfirmedDate) {
+    const test::ConversionResult result = test::ConvertReport(kTwoItems, "dm01.xml", CalendarDate{2009, 7, 3});
+    ASSERT_TRUE(result.output);
+    EXPECT_EQ(result.output->find("06/01/2014"), std::string::npos);
+    EXPECT_NE(result.output->find("startdate=\"07/03/2009\" />\r\n            </Costs>\r\n        </Item>\r\n    </Group>"),
+              std::string::npos);
+    EXPECT_EQ(g_strEffectiveDate, "07/03/2009");
+}
+
+// A desktop and a report in a temporary folder, for runs that need more
+// control than ConvertReport gives.
+class ConversionRun : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(m_dir.Path() / "Desktop");
+        m_platform.desktop = Desktop();
+        m_platform.effectiveDate = CalendarDate{2014, 6, 1};
+    }
+    std::string Desktop() const { return m_dir / "Desktop"; }
+    std::string DesktopFile(const char* pszName) const { return Desktop() + "/" + pszName; }
+    std::string Report(const std::string& strName, const std::string& strBytes = kTwoItems) const {
+        test::WriteFileBytes(m_dir / strName, strBytes);
+        return m_dir / strName;
+    }
+    ConversionOutcome Convert(const std::string& strPath) { return RunPriceConversion(strPath, m_platform); }
+    std::string OnlyMessage() const {
+        EXPECT_EQ(m_platform.messages.size(), 1u);
+        return m_platform.messages.empty() ? "" : m_platform.messages.back().strText;
+    }
+
+    test::TempDir m_dir;
+    test::FakePlatform m_platform;
+};
+
+TEST_F(ConversionRun, PathWithoutKindCodeIsRefused) {
+    EXPECT_EQ(Convert(Report("Dm01-dD01.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "Files names must start with a005, a006,a021,dm01,dd01");
+    EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(g_nKind, KIND_NONE);
+    EXPECT_EQ(m_platform.nDateRequests, 0);
+    EXPECT_FALSE(m_platform.bEnded);
+}
+
+TEST_F(ConversionRun, NoDesktopFolder) {
+    m_platform.desktop.reset();
+    EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "Cannot determine desktop folder.");
+}
+
+TEST_F(ConversionRun, CancelledDateWritesNothingAndTheNextRunWorks) {
+    test::WriteFileBytes(DesktopFile("dm01price.xml"), "older");
+    g_strEffectiveDate = "01/04/2009";
+    m_platform.effectiveDate.reset();
+    EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "The effective date must be specified.  Process Stopped.");
+    EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
+    EXPECT_EQ(g_strEffectiveDate, "01/04/2009");
+    EXPECT_FALSE(g_pWriter);
+    EXPECT_FALSE(g_pGroupElement);
+
+    m_platform.effectiveDate = CalendarDate{2014, 6, 1};
+    m_platform.messages.clear();
+    EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Completed);
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), kTwoItemsXml);
+    EXPECT_FALSE(g_pWriter);
+}
+
+TEST_F(ConversionRun, ReadOnlyTextTargetIsRefusedBeforeTheReportIsRead) {
+    test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
+    std::filesystem::permissions(DesktopFile("a006price.txt"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(Convert(m_dir / "a006-not-there.xml"), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file.");
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "older");
+}
+
+TEST_F(ConversionRun, DesktopFolderThatVanishedStopsEveryKind) {
+    m_platform.desktop = m_dir / "gone";
+    EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file.");
+    m_platform.messages.clear();
+    EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage().rfind("Failed to write the price file: ", 0), 0u) << OnlyMessage();
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "gone"));
+}
+
+TEST_F(ConversionRun, UnreadableReportLeavesTheOlderFileAsItWas) {
+    for (const char* pszName : {"a006price.txt", "dm01price.xml"}) test::WriteFileBytes(DesktopFile(pszName), "older");
+    for (const char* pszReport : {"a006.xml", "dm01.xml"}) {
+        m_platform.messages.clear();
+        EXPECT_EQ(Convert(Report(pszReport, "<r><FormattedAreaPair>")), ConversionOutcome::Stopped);
+        EXPECT_EQ(OnlyMessage().rfind("Cannot read the report file: it is not well-formed XML (", 0), 0u);
+    }
+    EXPECT_EQ(m_platform.nDateRequests, 1);  // the date is asked before the report is read
+    EXPECT_EQ(test::ListFolder(Desktop()), (std::vector<std::string>{"a006price.txt", "dm01price.xml"}));
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "older");
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
+}
+
+TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
+    using Step = test::FailingFileSystem::Step;
+    const struct {
+        Step step;
+        const char* pszMessageStart;
+    } kFailures[] = {
+        {Step::Create, "Failed to Open Output file."},
+        {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device)."},
+        {Step::Close, "Failed to write the price file: cannot close"},
+        {Step::Rename, "Failed to write the price file: cannot replace the file"},
+    };
+    for (const char* pszReport : {"a005.xml", "dd01.xml"}) {
+        const std::string strPriceFile = std::string(pszReport).substr(0, 4) + "price." +
+                                         (pszReport[0] == 'a' ? "csv" : "xml");
+        for (const auto& failure : kFailures) {
+            test::WriteFileBytes(DesktopFile(strPriceFile.c_str()), "older");
+            test::FailingFileSystem fileSystem(failure.step);
+            m_platform.messages.clear();
+            m_platform.bEnded = false;
+            EXPECT_EQ(RunPriceConversion(Report(pszReport), m_platform, fileSystem), ConversionOutcome::Stopped);
+            if (failure.step == Step::Create && pszReport[0] == 'd') continue;  // XML: reported as a write failure
+            EXPECT_EQ(OnlyMessage().rfind(failure.pszMessageStart, 0), 0u) << OnlyMessage();
+            EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
+            EXPECT_FALSE(m_platform.bEnded);
+            EXPECT_EQ(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
+            EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{strPriceFile});
+        }
+        std::filesystem::remove(DesktopFile(strPriceFile.c_str()));
+    }
+}
+
+TEST_F(ConversionRun, CompletionIsShownOnlyOnceTheFileIsInPlace) {
+    test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
+    std::string strAtCompletion;
+    m_platform.onMessage = [&] { strAtCompletion = test::ReadFileBytes(DesktopFile("a006price.txt")); };
+    EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Completed);
+    EXPECT_EQ(strAtCompletion, "10452,23.75\r\n10460,9.10\r\n");
+    EXPECT_TRUE(m_platform.bEnded);
+}
+
+TEST_F(ConversionRun, TheOutputFileDroppedAgainIsRefused) {
+    test::WriteFileBytes(DesktopFile("a006price.txt"), "10452,23.75\r\n");
+    EXPECT_EQ(Convert(DesktopFile("a006price.txt")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "The dropped file is the price file itself. Drop the exported report file instead.");
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "10452,23.75\r\n");
+    EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"a006price.txt"});
+    // Also when reached through another spelling of the path.
+    m_platform.messages.clear();
+    EXPECT_EQ(Convert(Desktop() + "/./a006price.txt"), ConversionOutcome::Stopped);
+    EXPECT_EQ(m_platform.nDateRequests, 0);
+}
+
+TEST_F(ConversionRun, PathsLongerThanTheOldLimitAreUsedWhole) {
+    std::filesystem::path folder = m_dir.Path();
+    for (int i = 0; i < 8; ++i) folder /= std::string(40, static_cast<char>('a' + i));
+    std::filesystem::create_directories(folder);
+    const std::string strReport = (folder / "dd01-report.xml").string();
+    ASSERT_GT(strReport.size(), 300u);
+    test::WriteFileBytes(strReport, kTwoItems);
+    m_platform.desktop = folder.string();
+    EXPECT_EQ(Convert(strReport), ConversionOutcome::Completed) << OnlyMessage();
+    EXPECT_EQ(test::ReadFileBytes((folder / "dd01price.xml").string()), kTwoItemsXml);
+}
+
+TEST_F(ConversionRun, ErrorCountSelectsTheWarningText) {
+    g_nErrorCount = 3;
+    Convert(Report("a006.xml"));
+    g_nErrorCount = 0;
+    EXPECT_EQ(OnlyMessage(), "Errors in this file.\nError Count: 2.\nDon't send this file - it is invalid.");
+}
+
+TEST_F(ConversionRun, TextKindWithoutRowsLeavesAnEmptyFile) {
+    test::WriteFileBytes(DesktopFile("a021price.csv"), "older");
+    EXPECT_EQ(Convert(Report("a021.xml", ReportWithObjects(""))), ConversionOutcome::Completed);
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("a021price.csv")), "");
+    EXPECT_EQ(OnlyMessage(), test::CompletionMessage(0));
+}
+
+}  // namespace
+}  // namespace tarvex
