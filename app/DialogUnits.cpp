@@ -1,0 +1,59 @@
+#include "DialogUnits.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace tarvex {
+
+DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int nWidth = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(nWidth / 26 + 1) / 2, metrics.height()};
+}
+
+int MulDiv(int n, int nNumerator, int nDenominator) {
+    if (nDenominator == 0) return -1;
+    const std::int64_t nProduct = static_cast<std::int64_t>(n) * nNumerator;
+    const std::int64_t nHalf = std::llabs(nDenominator) / 2;
+    const bool bNegative = (nProduct < 0) != (nDenominator < 0);
+    const std::int64_t nMagnitude = (std::llabs(nProduct) + nHalf) / std::llabs(nDenominator);
+    return static_cast<int>(bNegative ? -nMagnitude : nMagnitude);
+}
+
+QRect MapDialogRect(const QRect& rectDialogUnits, const DialogBaseUnits& units) {
+    const int nLeft = MulDiv(rectDialogUnits.x(), units.nCx, 4);
+    const int nTop = MulDiv(rectDialogUnits.y(), units.nCy, 8);
+    const int nRight = MulDiv(rectDialogUnits.x() + rectDialogUnits.width(), units.nCx, 4);
+    const int nBottom = MulDiv(rectDialogUnits.y() + rectDialogUnits.height(), units.nCy, 8);
+    return QRect(QPoint(nLeft, nTop), QSize(nRight - nLeft, nBottom - nTop));
+}
+
+QRect FitTextWidth(const QRect& rectBox, int nTextWidth, int nClientWidth) {
+    QRect rect = rectBox;
+    const int nRoom = std::max(nClientWidth - rect.x(), rect.width());
+    if (nTextWidth > rect.width()) rect.setWidth(std::min(nTextWidth, nRoom));
+    return rect;
+}
+
+QPoint CentredOrigin(const QSize& sizeWindow, const QRect& rectArea) {
+    int nX = rectArea.x() + (rectArea.width() - sizeWindow.width()) / 2;
+    int nY = rectArea.y() + (rectArea.height() - sizeWindow.height()) / 2;
+    // Right and bottom first, so a window larger than the area keeps its
+    // top-left corner (and title bar) visible.
+    nX = std::max(std::min(nX, rectArea.x() + rectArea.width() - sizeWindow.width()), rectArea.x());
+    nY = std::max(std::min(nY, rectArea.y() + rectArea.height() - sizeWindow.height()), rectArea.y());
+    return {nX, nY};
+}
+
+QPoint MinimisedIconOrigin(const QSize& sizeClient, const QSize& sizeIcon) {
+    // C++ integer division truncates toward zero, as the drawing requires.
+    const int nX = (sizeClient.width() - sizeIcon.width() + 1) / 2;
+    const int nY = (sizeClient.height() - sizeIcon.height() + 1) / 2;
+    return {nX, nY};
+}
+
+}  // namespace tarvex

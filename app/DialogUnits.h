@@ -1,0 +1,45 @@
+#pragma once
+// Dialog units: the layout measure of the two dialogs. One horizontal unit is
+// a quarter of the dialog font's average character width, one vertical unit
+// an eighth of its height, so the windows keep their proportions whatever
+// font and screen they meet.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QFont;
+
+namespace tarvex {
+
+struct DialogBaseUnits {
+    int nCx = 0;  // average character width in pixels
+    int nCy = 0;  // character height in pixels
+};
+
+// The base units of a font: the width of the 52 Latin letters averaged and
+// rounded, and the font's height (ascent plus descent).
+DialogBaseUnits DialogBaseUnitsOf(const QFont& font);
+
+// n * nNumerator / nDenominator, rounded half away from zero.
+int MulDiv(int n, int nNumerator, int nDenominator);
+
+// Maps a rectangle in dialog units to pixels. Its left and right edges are
+// mapped separately, so neighbouring controls never overlap by rounding.
+QRect MapDialogRect(const QRect& rectDialogUnits, const DialogBaseUnits& units);
+
+// A one-line text box, widened to the right when its text is wider than the
+// box (a font wider than the layout was made for), but never past the client
+// area's right edge.
+QRect FitTextWidth(const QRect& rectBox, int nTextWidth, int nClientWidth);
+
+// Top-left corner that centres a window of the given size in the area, moved
+// back inside the area where the window would stick out.
+QPoint CentredOrigin(const QSize& sizeWindow, const QRect& rectArea);
+
+// Where the icon sits in the client area of the minimised window:
+// x = (width - cx + 1) / 2 and y = (height - cy + 1) / 2, both truncating
+// toward zero, so a too-small client area gives 0 rather than -1.
+QPoint MinimisedIconOrigin(const QSize& sizeClient, const QSize& sizeIcon);
+
+}  // namespace tarvex

@@ -1,0 +1,96 @@
+#include "EffectiveDateDlg.h"
+
+#include "DialogTemplates.h"
+#include "DialogUnits.h"
+#include "EffectiveDate.h"
+#include "MessageBox.h"
+#include "Messages.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace tarvex {
+
+CEffectiveDate::CEffectiveDate(QWidget* pParent) : QDialog(pParent) {
+    using namespace templates;
+    setObjectName(QStringLiteral("IDD_EFFECTIVE_DATE"));
+    setWindowTitle(QString::fromLatin1(kDateCaption));
+    const DialogBaseUnits units = DialogBaseUnitsOf(font());
+
+    // Created in tab order: OK, Cancel, the calendar; the label takes no focus.
+    m_pOk = new QPushButton(tr("OK"), this);
+    m_pOk->setObjectName(QStringLiteral("IDOK"));
+    m_pOk->setGeometry(MapDialogRect(kDateOk, units));
+    m_pOk->setDefault(true);
+
+    m_pCancel = new QPushButton(tr("Cancel"), this);
+    m_pCancel->setObjectName(QStringLiteral("IDCANCEL"));
+    m_pCancel->setGeometry(MapDialogRect(kDateCancel, units));
+    m_pCancel->setAutoDefault(false);
+
+    m_ctlCalendar = new QCalendarWidget(this);
+    m_ctlCalendar->setObjectName(QStringLiteral("IDC_CALENDAR"));
+    m_ctlCalendar->setGeometry(MapDialogRect(kDateCalendar, units));
+    m_ctlCalendar->setSelectionMode(QCalendarWidget::SingleSelection);
+    m_ctlCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_ctlCalendar->setFirstDayOfWeek(Qt::Sunday);
+    // The date text has room for four-digit years only.
+    m_ctlCalendar->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    m_ctlCalendar->setSelectedDate(QDate::currentDate());
+    // The calendar's grid eats Enter; in a dialog Enter means the default button.
+    if (auto* pGrid = m_ctlCalendar->findChild<QAbstractItemView*>()) pGrid->installEventFilter(this);
+
+    const QSize sizeClient = MapDialogRect(kDateDialog, units).size();
+    auto* pLabel = new QLabel(QString::fromLatin1(kDateLabelText), this);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pLabel->setGeometry(FitTextWidth(MapDialogRect(kDateLabel, units),
+                                     pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
+
+    // A fixed frame: the layout is in dialog units, not in a layout manager.
+    setFixedSize(sizeClient);
+
+    connect(m_pOk, &QPushButton::clicked, this, &CEffectiveDate::OnBnClickedOk);
+    connect(m_pCancel, &QPushButton::clicked, this, &CEffectiveDate::OnBnClickedCancel);
+    m_pOk->setFocus(Qt::OtherFocusReason);
+}
+
+CEffectiveDate::~CEffectiveDate() = default;
+
+int CEffectiveDate::DoModal() { return exec(); }
+
+void CEffectiveDate::OnBnClickedOk() {
+    const QDate selected = m_ctlCalendar->selectedDate();
+    const CalendarDate date{selected.year(), selected.month(), selected.day()};
+    if (!IsAcceptedEffectiveDay(date)) {
+        AfxMessageBox(QString::fromLatin1(messages::kEffectiveDateNotSunday), MessageIcon::Error);
+        return;
+    }
+    m_strEffectiveDate = QString::fromStdString(FormatEffectiveDate(date));
+    QDialog::done(templates::IDOK);
+}
+
+void CEffectiveDate::OnBnClickedCancel() {
+    // 0, not IDCANCEL: the caller reads 0 as "no date given".
+    QDialog::done(0);
+}
+
+bool CEffectiveDate::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter) {
+            OnBnClickedOk();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}
+
+void CEffectiveDate::accept() { OnBnClickedOk(); }
+
+void CEffectiveDate::reject() { OnBnClickedCancel(); }
+
+}  // namespace tarvex

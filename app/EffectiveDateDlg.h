@@ -1,0 +1,46 @@
+#pragma once
+// The effective date dialog: the user picks the day from which the prices of
+// an XML price document apply. A Sunday or a Friday is accepted; the texts
+// name only Sunday, as the users know them.
+
+#include <QDialog>
+#include <QString>
+
+class QCalendarWidget;
+class QPushButton;
+
+namespace tarvex {
+
+class CEffectiveDate : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CEffectiveDate(QWidget* pParent = nullptr);
+    ~CEffectiveDate() override;
+
+    // Runs the dialog modally: 1 (IDOK) once a day was accepted, 0 when cancelled.
+    int DoModal();
+
+    // The accepted day as "MM/DD/YYYY"; empty until OK accepts one.
+    QString m_strEffectiveDate;
+    QCalendarWidget* m_ctlCalendar = nullptr;
+
+    // OK and Enter: the acceptance rule. A refused day keeps the dialog open.
+    void OnBnClickedOk();
+    // Cancel, Esc and the close box: ends with 0.
+    void OnBnClickedCancel();
+
+    // Every way the dialog system ends a dialog leads to the handlers above.
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+
+    QPushButton* m_pOk = nullptr;
+    QPushButton* m_pCancel = nullptr;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,16 @@
+#pragma once
+// Every message of the program goes through here, so all of them look and
+// behave alike.
+
+#include "ConversionPlatform.h"
+
+#include <QString>
+
+namespace tarvex {
+
+// Shows a modal box with one OK button and the given icon, titled with the
+// application name (the program file's name) and owned by the program's
+// active window. Returns once the user has dismissed it.
+void AfxMessageBox(const QString& strText, MessageIcon icon);
+
+}  // namespace tarvex

@@ -1,0 +1,27 @@
+#include "QtConversionPlatform.h"
+
+#include "DesktopFolder.h"
+#include "EffectiveDateDlg.h"
+#include "MessageBox.h"
+#include "TarvexDlg.h"
+
+#include <QString>
+
+namespace tarvex {
+
+void QtConversionPlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
+    // The core's texts are in the local 8-bit encoding, as its paths are.
+    AfxMessageBox(QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size())), icon);
+}
+
+std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
+    CEffectiveDate dlg(&m_mainWindow);
+    if (dlg.DoModal() == 0) return std::nullopt;
+    return ParseEffectiveDate(dlg.m_strEffectiveDate.toStdString());
+}
+
+std::optional<std::string> QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
+
+void QtConversionPlatform::EndMainWindow() { m_mainWindow.OnOK(); }
+
+}  // namespace tarvex

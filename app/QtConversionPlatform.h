@@ -1,0 +1,25 @@
+#pragma once
+// The conversion core's platform, provided with Qt widgets for the desktop
+// program.
+
+#include "ConversionPlatform.h"
+
+namespace tarvex {
+
+class CTarvexDlg;
+
+class QtConversionPlatform final : public IConversionPlatform {
+public:
+    explicit QtConversionPlatform(CTarvexDlg& mainWindow) : m_mainWindow(mainWindow) {}
+
+    void ShowMessage(const std::string& strText, MessageIcon icon) override;
+    // The effective date dialog, owned by the main window while it runs.
+    std::optional<CalendarDate> AskEffectiveDate() override;
+    std::optional<std::string> DesktopFolder() override;
+    void EndMainWindow() override;
+
+private:
+    CTarvexDlg& m_mainWindow;
+};
+
+}  // namespace tarvex

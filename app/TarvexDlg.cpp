@@ -1,0 +1,248 @@
+#include "TarvexDlg.h"
+
+#include "DesktopFolder.h"
+#include "DialogTemplates.h"
+#include "DialogUnits.h"
+#include "MessageBox.h"
+#include "Messages.h"
+#include "PriceConversion.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QUrl>
+
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+// Marks the window busy for one scope; restores the earlier state on every way out.
+class BusyScope {
+public:
+    explicit BusyScope(bool& bBusy) : m_bBusy(bBusy), m_bWas(bBusy) { m_bBusy = true; }
+    ~BusyScope() { m_bBusy = m_bWas; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_bBusy;
+    bool m_bWas;
+};
+
+// The local files of a drag; none when it carries anything else.
+std::optional<QStringList> DraggedFiles(const QMimeData* pData) {
+    if (pData == nullptr || !pData->hasUrls()) return std::nullopt;
+    QStringList files;
+    for (const QUrl& url : pData->urls()) {
+        if (!url.isLocalFile()) return std::nullopt;
+        files << url.toLocalFile();
+    }
+    if (files.isEmpty()) return std::nullopt;
+    return files;
+}
+
+// Takes the drop as a copy or a link, never as a move: a source that was
+// told "moved" may delete the user's report.
+bool AcceptWithoutMoving(QDropEvent* pEvent) {
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (pEvent->possibleActions() & action) {
+            pEvent->setDropAction(action);
+            pEvent->accept();
+            return true;
+        }
+    }
+    pEvent->ignore();
+    return false;
+}
+
+}  // namespace
+
+QIcon LoadMainIcon() {
+    QIcon icon;
+    for (const int nSize : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/tarvex-%1-24bit.png").arg(nSize), QSize(nSize, nSize));
+    return icon;
+}
+
+CTarvexDlg::CTarvexDlg(QWidget* pParent)
+    // A title bar without close, minimise or maximise buttons; a window of
+    // its own, so it has a taskbar entry.
+    : QDialog(pParent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_hIcon(LoadMainIcon()),
+      m_platform(*this) {
+    using namespace templates;
+    setObjectName(QStringLiteral("IDD_MAIN_DIALOG"));
+    setWindowTitle(QString::fromLatin1(kMainCaption));
+    const DialogBaseUnits units = DialogBaseUnitsOf(font());
+
+    const QSize sizeClient = MapDialogRect(kMainDialog, units).size();
+    auto* pLabel = new QLabel(QString::fromLatin1(kMainLabelText), this);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pLabel->setGeometry(FitTextWidth(MapDialogRect(kMainLabel, units),
+                                  pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
+
+    setFixedSize(sizeClient);
+
+    new QShortcut(QKeySequence::Open, this, this, &CTarvexDlg::OnFileOpen);
+    new QShortcut(QKeySequence::HelpContents, this, this, &CTarvexDlg::OnHelp);
+
+    OnInitDialog();
+}
+
+CTarvexDlg::~CTarvexDlg() = default;
+
+bool CTarvexDlg::OnInitDialog() {
+    setWindowIcon(m_hIcon);
+    // Drops on the label reach the window too: the label takes none itself.
+    setAcceptDrops(true);
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        move(CentredOrigin(size(), pScreen->availableGeometry()));
+    return true;
+}
+
+int CTarvexDlg::DoModal() { return exec(); }
+
+void CTarvexDlg::ProcessPriceFile(const std::string& strDroppedPath) {
+    RunPriceConversion(strDroppedPath, m_platform);
+}
+
+void CTarvexDlg::OnOK() { QDialog::done(templates::IDOK); }
+
+void CTarvexDlg::OnCancel() { QDialog::done(templates::IDCANCEL); }
+
+void CTarvexDlg::accept() { OnOK(); }
+
+void CTarvexDlg::reject() { OnCancel(); }
+
+bool CTarvexDlg::TakesDrops() const {
+    if (m_bDropPending || m_bInDrop || !isEnabled()) return false;
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return pModal == nullptr || pModal == this;
+}
+
+void CTarvexDlg::OnDropFiles(const QStringList& files) {
+    const BusyScope busy(m_bInDrop);
+    if (files.size() != 1) {
+        AfxMessageBox(QString::fromLatin1(messages::kOnlyOneFile), MessageIcon::Error);
+        return;
+    }
+    const QString strPath = QDir::toNativeSeparators(QFileInfo(files.front()).absoluteFilePath());
+    ProcessPriceFile(strPath.toLocal8Bit().toStdString());
+}
+
+void CTarvexDlg::OnFileOpen() {
+    if (!TakesDrops()) return;
+    QStringList files;
+    {
+        // A native file chooser may not count as a Qt modal window.
+        const BusyScope busy(m_bInDrop);
+        files = QFileDialog::getOpenFileNames(this, tr("Choose the Report File"), QString(),
+                                              tr("All files (*);;XML files (*.xml)"));
+    }
+    if (files.isEmpty()) return;  // the chooser was cancelled
+    OnDropFiles(files);
+}
+
+void CTarvexDlg::OnHelp() {
+    const std::optional<std::string> desktop = FindDesktopFolder();
+    const QString strDesktop =
+        desktop ? QString::fromLocal8Bit(desktop->data(), static_cast<qsizetype>(desktop->size()))
+                : tr("(the desktop folder cannot be found)");
+    AfxMessageBox(
+        tr("Drag the report file exported from KVT onto this window, or press Ctrl+O "
+           "or double-click the window to choose it. Its name must contain a006, a005, "
+           "a021, dm01 or dd01.\n\n"
+           "For dm01 and dd01 you then pick the effective date, a Sunday.\n\n"
+           "The price file (a006price.txt, a005price.csv, a021price.csv, dm01price.xml "
+           "or dd01price.xml) is written to your desktop folder:\n%1\n\n"
+           "Tarvex closes once the price file is written.")
+            .arg(strDesktop),
+        MessageIcon::Information);
+}
+
+void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (TakesDrops() && DraggedFiles(pEvent->mimeData()))
+        AcceptWithoutMoving(pEvent);
+    else
+        pEvent->ignore();
+}
+
+void CTarvexDlg::dragMoveEvent(QDragMoveEvent* pEvent) {
+    if (TakesDrops() && DraggedFiles(pEvent->mimeData()))
+        AcceptWithoutMoving(pEvent);
+    else
+        pEvent->ignore();
+}
+
+void CTarvexDlg::dropEvent(QDropEvent* pEvent) {
+    const std::optional<QStringList> files = DraggedFiles(pEvent->mimeData());
+    if (!files || !TakesDrops() || !AcceptWithoutMoving(pEvent)) {
+        pEvent->ignore();
+        return;
+    }
+    // The drag source waits until this handler returns; let it go before the
+    // run puts up its message boxes.
+    m_bDropPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, list = *files] {
+            m_bDropPending = false;
+            OnDropFiles(list);
+        },
+        Qt::QueuedConnection);
+}
+
+void CTarvexDlg::keyPressEvent(QKeyEvent* pEvent) {
+    const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (pEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            OnOK();
+            return;
+        case Qt::Key_Escape:
+            OnCancel();
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(pEvent);
+}
+
+void CTarvexDlg::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    if (pEvent->button() == Qt::LeftButton) {
+        OnFileOpen();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(pEvent);
+}
+
+void CTarvexDlg::paintEvent(QPaintEvent* pEvent) {
+    // Most window systems draw a minimised window themselves; where one asks
+    // the program, it gets the icon centred in the client area.
+    if (!isMinimized()) {
+        QDialog::paintEvent(pEvent);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const int nIcon = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    const QSize sizeIcon(nIcon, nIcon);
+    m_hIcon.paint(&painter, QRect(MinimisedIconOrigin(size(), sizeIcon), sizeIcon));
+}
+
+}  // namespace tarvex

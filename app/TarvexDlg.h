@@ -1,0 +1,76 @@
+#pragma once
+// The main window: a small fixed dialog that takes one dropped report file
+// and hands its path to the conversion run.
+//
+// How a drop travels: dropEvent accepts the files and, once the drag source
+// has been let go, OnDropFiles applies the one-file rule and calls
+// ProcessPriceFile, which runs the whole conversion in the core
+// (RunPriceConversion). The core talks back only through QtConversionPlatform:
+// message boxes, the effective date dialog, the desktop folder, and OnOK to
+// end this window, which ends the program.
+
+#include "QtConversionPlatform.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QStringList>
+
+#include <string>
+
+namespace tarvex {
+
+class CTarvexDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CTarvexDlg(QWidget* pParent = nullptr);
+    ~CTarvexDlg() override;
+
+    // Runs the window modally; IDOK after a finished conversion or Enter,
+    // IDCANCEL after Esc.
+    int DoModal();
+
+    // The conversion run for one dropped file (the core does all of it).
+    void ProcessPriceFile(const std::string& strDroppedPath);
+
+    // The dialog's OK and cancel commands: end the window with IDOK or IDCANCEL.
+    void OnOK();
+    void OnCancel();
+
+    // The one-file rule, for drops and for files chosen with Ctrl+O.
+    void OnDropFiles(const QStringList& files);
+    // Ctrl+O and a double-click: choose the report file instead of dragging it.
+    void OnFileOpen();
+    // F1: how to use the tool and where the price file goes.
+    void OnHelp();
+
+    // True while the window can take a drop: no drop is being handled and no
+    // message box or dialog of the program is up.
+    bool TakesDrops() const;
+
+    const QIcon& Icon() const { return m_hIcon; }
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool OnInitDialog();
+
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    QIcon m_hIcon;
+    QtConversionPlatform m_platform;
+    bool m_bDropPending = false;  // accepted, not yet handed to OnDropFiles
+    bool m_bInDrop = false;       // OnDropFiles is running
+};
+
+// The application's icon, all sizes of icon group IDR_MAINFRAME.
+QIcon LoadMainIcon();
+
+}  // namespace tarvex

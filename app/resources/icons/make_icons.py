@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""Draws the Tarvex icon and writes it in every form the program ships.
+
+A price sheet with a price tag over its corner, drawn from a few flat shapes
+so that it stays readable at 16 pixels. Writes, next to this script:
+
+  tarvex-<N>-<D>bit.png   N = 48, 32, 16 and D = 4, 8, 24 (palette PNGs for
+                          4 and 8 bits, RGB for 24 bits; transparency via tRNS)
+  tarvex.ico              the same nine images for the Windows icon group
+
+Only the standard library is used, so anyone can run it again:
+  python3 app/resources/icons/make_icons.py
+The output is deterministic; the files are committed and the build uses them.
+"""
+
+import os
+import struct
+import zlib
+
+SIZES = (48, 32, 16)
+DEPTHS = (4, 8, 24)
+SUPERSAMPLE = 4
+
+# Flat colours of the artwork.
+OUTLINE = (52, 58, 70)
+PAPER = (255, 255, 255)
+FOLD = (200, 206, 216)
+INK = (38, 104, 184)
+TAG = (242, 160, 28)
+TAG_EDGE = (128, 72, 8)
+HOLE = (255, 244, 214)
+
+
+def inset_convex(points, d):
+    """Moves every edge of a counter-clockwise-agnostic convex polygon inward by d."""
+    n = len(points)
+    area = sum(points[i][0] * points[(i + 1) % n][1] - points[(i + 1) % n][0] * points[i][1] for i in range(n))
+    sign = 1.0 if area > 0 else -1.0
+    lines = []
+    for i in range(n):
+        (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
+        ex, ey = x2 - x1, y2 - y1
+        length = (ex * ex + ey * ey) ** 0.5
+        # Inward normal of this edge.
+        nx, ny = -ey * sign / length, ex * sign / length
+        lines.append(((x1 + nx * d, y1 + ny * d), (ex, ey)))
+    result = []
+    for i in range(n):
+        (p, r), (q, s) = lines[i - 1], lines[i]
+        cross = r[0] * s[1] - r[1] * s[0]
+        t = ((q[0] - p[0]) * s[1] - (q[1] - p[1]) * s[0]) / cross
+        result.append((p[0] + r[0] * t, p[1] + r[1] * t))
+    return result
+
+
+def inside_polygon(points, x, y):
+    inside = False
+    n = len(points)
+    for i in range(n):
+        (x1, y1), (x2, y2) = points[i], points[(i + 1) % n]
+        if (y1 > y) != (y2 > y):
+            if x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                inside = not inside
+    return inside
+
+
+def shapes(size):
+    """The layers, bottom first, as (test, colour); outlines are one pixel wide.
+
+    Corners snap to the pixel grid so that edges stay crisp at 16 pixels,
+    where the artwork also drops the details that would only blur.
+    """
+    px = 1.0 / size
+    small = size <= 16
+
+    def snap(points):
+        return [(round(x * size) / size, round(y * size) / size) for x, y in points]
+
+    sheet = snap([(0.14, 0.04), (0.60, 0.04), (0.80, 0.24), (0.80, 0.96), (0.14, 0.96)])
+    fold = snap([(0.60, 0.04), (0.80, 0.24), (0.60, 0.24)])
+    tag = snap([(0.34, 0.75), (0.50, 0.56), (0.97, 0.56), (0.97, 0.94), (0.50, 0.94)])
+    layers = [
+        (lambda x, y, p=sheet: inside_polygon(p, x, y), OUTLINE),
+        (lambda x, y, p=inset_convex(sheet, px): inside_polygon(p, x, y), PAPER),
+        (lambda x, y, p=fold: inside_polygon(p, x, y), OUTLINE),
+        (lambda x, y, p=inset_convex(fold, px): inside_polygon(p, x, y), FOLD),
+    ]
+    line_height = max(round(0.06 * size), 1) / size
+    text_lines = [(0.30, 0.68), (0.42, 0.68)] if small else [(0.30, 0.68), (0.42, 0.68), (0.54, 0.40)]
+    for top, right in text_lines:
+        top, left, right = round(top * size) / size, round(0.26 * size) / size, round(right * size) / size
+        layers.append((lambda x, y, t=top, l=left, r=right: l <= x < r and t <= y < t + line_height, INK))
+    layers.append((lambda x, y, p=tag: inside_polygon(p, x, y), TAG_EDGE))
+    layers.append((lambda x, y, p=inset_convex(tag, px): inside_polygon(p, x, y), TAG))
+    if small:
+        hole = (round(0.50 * size) + 0.5) / size, (round(0.75 * size) - 0.5) / size
+        layers.append((lambda x, y, c=hole: abs(x - c[0]) < px / 2 and abs(y - c[1]) < px / 2, HOLE))
+    else:
+        hole_r = 0.055
+        layers.append((lambda x, y: (x - 0.50) ** 2 + (y - 0.75) ** 2 <= (hole_r + px) ** 2, TAG_EDGE))
+        layers.append((lambda x, y: (x - 0.50) ** 2 + (y - 0.75) ** 2 <= hole_r ** 2, HOLE))
+        # Two price stripes on the tag.
+        for top in (0.66, 0.78):
+            top = round(top * size) / size
+            layers.append((lambda x, y, t=top: 0.62 <= x <= 0.88 and t <= y < t + line_height, TAG_EDGE))
+    return layers
+
+
+def render(size):
+    """RGBA pixels, rows top to bottom, antialiased by supersampling."""
+    layers = shapes(size)
+    pixels = []
+    n = SUPERSAMPLE
+    for row in range(size):
+        line = []
+        for col in range(size):
+            r = g = b = covered = 0
+            for sy in range(n):
+                for sx in range(n):
+                    x = (col + (sx + 0.5) / n) / size
+                    y = (row + (sy + 0.5) / n) / size
+                    colour = None
+                    for test, c in layers:
+                        if test(x, y):
+                            colour = c
+                    if colour is not None:
+                        r += colour[0]
+                        g += colour[1]
+                        b += colour[2]
+                        covered += 1
+            if covered:
+                line.append((r // covered, g // covered, b // covered, covered * 255 // (n * n)))
+            else:
+                line.append((0, 0, 0, 0))
+        pixels.append(line)
+    return pixels
+
+
+def opaque(pixel):
+    return pixel[3] >= 128
+
+
+def median_cut(colours, count):
+    """A palette of at most count colours for the given (colour, weight) pairs."""
+    boxes = [list(colours)]
+    while len(boxes) < count:
+        best = None
+        for i, box in enumerate(boxes):
+            if len(box) < 2:
+                continue
+            spans = [max(c[0][k] for c in box) - min(c[0][k] for c in box) for k in range(3)]
+            span = max(spans)
+            if best is None or span > best[0]:
+                best = (span, i, spans.index(span))
+        if best is None or best[0] == 0:
+            break
+        _, i, channel = best
+        box = sorted(boxes.pop(i), key=lambda c: c[0][channel])
+        total = sum(w for _, w in box)
+        acc, cut = 0, 1
+        for j, (_, w) in enumerate(box):
+            acc += w
+            if acc * 2 >= total:
+                cut = min(max(j + 1, 1), len(box) - 1)
+                break
+        boxes += [box[:cut], box[cut:]]
+    palette = []
+    for box in boxes:
+        total = sum(w for _, w in box)
+        palette.append(tuple(round(sum(c[k] * w for c, w in box) / total) for k in range(3)))
+    return sorted(set(palette))
+
+
+def nearest(palette, colour):
+    return min(range(len(palette)), key=lambda i: sum((palette[i][k] - colour[k]) ** 2 for k in range(3)))
+
+
+def quantise(pixels, depth):
+    """(palette, indices) with index 0 the transparent entry; None for 24 bits."""
+    if depth == 24:
+        return None
+    counts = {}
+    for line in pixels:
+        for p in line:
+            if opaque(p):
+                counts[p[:3]] = counts.get(p[:3], 0) + 1
+    colours = median_cut(counts.items(), (1 << depth) - 1)
+    palette = [(0, 0, 0)] + colours
+    palette += [(0, 0, 0)] * ((1 << depth) - len(palette))
+    lookup = {}
+    indices = []
+    for line in pixels:
+        row = []
+        for p in line:
+            if not opaque(p):
+                row.append(0)
+                continue
+            if p[:3] not in lookup:
+                lookup[p[:3]] = 1 + nearest(colours, p[:3])
+            row.append(lookup[p[:3]])
+        indices.append(row)
+    return palette, indices
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def pack_indices(row, depth):
+    if depth == 8:
+        return bytes(row)
+    out = bytearray()
+    for i in range(0, len(row), 2):
+        high = row[i]
+        low = row[i + 1] if i + 1 < len(row) else 0
+        out.append((high << 4) | low)
+    return bytes(out)
+
+
+def write_png(path, pixels, depth, quantised):
+    size = len(pixels)
+    raw = bytearray()
+    if depth == 24:
+        # A colour the artwork never uses marks the transparent pixels.
+        key = (255, 0, 255)
+        for line in pixels:
+            raw.append(0)
+            for p in line:
+                raw += bytes(p[:3] if opaque(p) else key)
+        header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
+        extra = png_chunk(b"tRNS", struct.pack(">HHH", *key))
+    else:
+        palette, indices = quantised
+        for row in indices:
+            raw.append(0)
+            raw += pack_indices(row, depth)
+        header = struct.pack(">IIBBBBB", size, size, depth, 3, 0, 0, 0)
+        extra = png_chunk(b"PLTE", b"".join(bytes(c) for c in palette)) + png_chunk(b"tRNS", b"\x00")
+    data = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + extra
+    data += png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + png_chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def pad4(data):
+    return data + b"\x00" * (-len(data) % 4)
+
+
+def ico_image(pixels, depth, quantised):
+    """One icon image: BITMAPINFOHEADER, palette, XOR bitmap, AND mask, rows bottom up."""
+    size = len(pixels)
+    colour_rows, mask_rows = [], []
+    for r in range(size - 1, -1, -1):
+        line = pixels[r]
+        if depth == 24:
+            row = bytearray()
+            for p in line:
+                # Transparent pixels are black so the AND mask alone decides.
+                row += bytes((p[2], p[1], p[0])) if opaque(p) else b"\x00\x00\x00"
+            colour_rows.append(pad4(bytes(row)))
+        else:
+            colour_rows.append(pad4(pack_indices(quantised[1][r], depth)))
+        mask = bytearray((size + 7) // 8)
+        for c, p in enumerate(line):
+            if not opaque(p):
+                mask[c // 8] |= 0x80 >> (c % 8)
+        mask_rows.append(pad4(bytes(mask)))
+    colour = b"".join(colour_rows)
+    mask = b"".join(mask_rows)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, depth, 0, len(colour) + len(mask), 0, 0, 0, 0)
+    palette = b""
+    if depth != 24:
+        palette = b"".join(bytes((c[2], c[1], c[0], 0)) for c in quantised[0])
+    return header + palette + colour + mask
+
+
+def write_ico(path, images):
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    body = b""
+    for size, depth, data in images:
+        colour_count = 16 if depth == 4 else 0
+        directory += struct.pack("<BBBBHHII", size, size, colour_count, 0, 1, depth, len(data), offset)
+        offset += len(data)
+        body += data
+    with open(path, "wb") as f:
+        f.write(directory + body)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    images = []
+    for size in SIZES:
+        pixels = render(size)
+        for depth in DEPTHS:
+            quantised = quantise(pixels, depth)
+            write_png(os.path.join(here, "tarvex-%d-%dbit.png" % (size, depth)), pixels, depth, quantised)
+            images.append((size, depth, ico_image(pixels, depth, quantised)))
+    write_ico(os.path.join(here, "tarvex.ico"), images)
+
+
+if __name__ == "__main__":
+    main()
