@@ -47,8 +47,12 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     std::function<std::optional<std::string>()> desktopLookup = findDesktopFolder;
     if (commandLine.outputDir) {
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
-        if (error || !fs::is_directory(outputDir, error)) {
+        if (error || !fs::exists(outputDir, error)) {
             err << "The output folder does not exist: " << *commandLine.outputDir << '\n';
+            return kExitStopped;
+        }
+        if (!fs::is_directory(outputDir, error)) {
+            err << "The output folder is not a folder: " << *commandLine.outputDir << '\n';
             return kExitStopped;
         }
         desktopLookup = [strDir = outputDir.string()]() -> std::optional<std::string> { return strDir; };

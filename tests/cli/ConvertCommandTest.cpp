@@ -156,6 +156,8 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         {"dateNotADate", {"--effective-date", "02/30/2014", Report("dd01.xml")}, "", "The effective date must be a Sunday.\n"},
         {"outputDirMissing", {"--output-dir", m_dir / "nowhere", Report("a006.xml")}, "",
          "The output folder does not exist: " + (m_dir / "nowhere") + "\n"},
+        {"outputDirIsAFile", {"--output-dir", Report("a006-file.xml"), Report("a006.xml")}, "",
+         "The output folder is not a folder: " + (m_dir / "reports/a006-file.xml") + "\n"},
     };
     for (const auto& stop : kStops) {
         const ProcessRun run = Convert(stop.arguments);
