@@ -7,8 +7,38 @@ namespace tarvex {
 namespace {
 
 // The C locale's white space, which is what condensing has always used.
-bool IsRawWhiteSpace(unsigned char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+bool IsRawWhiteSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// True when condensing and decoding would give the raw text back unchanged:
+// no reference, no white space at the ends, none inside but single blanks.
+bool IsAlreadyCondensed(std::string_view strRaw) {
+    if (strRaw.empty()) return true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(strRaw.data());
+    const unsigned char* const pEnd = p + strRaw.size();
+    if (IsRawWhiteSpace(*p) || IsRawWhiteSpace(pEnd[-1])) return false;
+    for (; p < pEnd; ++p) {
+        const unsigned char ch = *p;
+        if (ch > ' ' && ch != '&') continue;  // nearly every byte
+        if (ch == '&') return false;
+        // A blank is fine when it stands alone; the text does not end in one.
+        if (ch == ' ' ? IsRawWhiteSpace(p[1]) : IsRawWhiteSpace(ch)) return false;
+    }
+    return true;
+}
+
+// CDATA keeps its white space, with line ends as XML reads them: CR LF and a
+// lone CR become LF.
+std::string CdataText(const char* pszRaw) {
+    std::string strText;
+    for (const char* p = pszRaw; *p; ++p) {
+        if (*p == '\r') {
+            strText += '\n';
+            if (p[1] == '\n') ++p;
+        } else {
+            strText += *p;
+        }
+    }
+    return strText;
 }
 
 bool IsBlank(std::string_view strText) {
@@ -84,6 +114,7 @@ std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, TextEnc
 }  // namespace
 
 std::string CondenseAndDecode(std::string_view strRaw, TextEncoding encoding) {
+    if (IsAlreadyCondensed(strRaw)) return std::string(strRaw);
     std::string strOut;
     strOut.reserve(strRaw.size());
     bool bSeenText = false;
@@ -133,7 +164,7 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
         case pugi::node_cdata:
             // CDATA keeps its white space and is never decoded.
             first.kind = FirstChildNode::Kind::Text;
-            first.strText = child.value();
+            first.strText = CdataText(child.value());
             return first;
         case pugi::node_element:
             first.kind = FirstChildNode::Kind::Element;
@@ -145,6 +176,20 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
         }
     }
     return first;
+}
+
+void AssignElementText(pugi::xml_node element, TextEncoding encoding, std::string& strOut) {
+    // Most values open their element and need no condensing: copied straight
+    // into the caller's string, whose storage is reused.
+    const char* pszValue = element.value();
+    if (*pszValue) {
+        const std::string_view strRaw(pszValue);
+        if (IsAlreadyCondensed(strRaw)) {
+            strOut.assign(strRaw.data(), strRaw.size());
+            return;
+        }
+    }
+    strOut = ElementText(element, encoding);
 }
 
 std::string ElementText(pugi::xml_node element, TextEncoding encoding) {

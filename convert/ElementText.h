@@ -26,6 +26,9 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
 // The element's text, or "" when its first child node is not text.
 std::string ElementText(pugi::xml_node element, TextEncoding encoding);
 
+// The same text, assigned to strOut (whose storage is reused when it can be).
+void AssignElementText(pugi::xml_node element, TextEncoding encoding, std::string& strOut);
+
 // Drops raw white space at both ends, turns each inner raw run into one blank,
 // and resolves the five predefined entities and character references. A
 // reference that names no character this encoding can hold stays as written.

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,17 +20,23 @@ namespace {
 
 // Comments and processing instructions are kept because they decide what an
 // element's first child node is; entities are left raw so that white space can
-// be condensed before they are resolved (see ElementText).
+// be condensed before they are resolved, and line ends are left raw too, since
+// condensing treats CR as white space and CDATA is normalised when it is read
+// (see ElementText). Text that opens an element is kept in the element itself,
+// which saves a node for nearly every value of a report.
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
-                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_eol |
-                                   pugi::parse_embed_pcdata;
+                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_embed_pcdata;
 
 struct FileBytes {
     ReportReadStatus status = ReportReadStatus::Ok;
     std::string strDetail;
     std::unique_ptr<char[]> pData;
     std::size_t nSize = 0;
+    std::size_t nFirstNul = std::string::npos;  // found while reading, when the bytes are hot
 };
+
+// Reads are made in pieces of this size, each checked for NUL bytes at once.
+constexpr std::size_t kReadPiece = std::size_t(1) << 20;
 
 FileBytes Failure(ReportReadStatus status, std::string strDetail) {
     FileBytes bytes;
@@ -58,9 +65,14 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome) {
                 bytes.pData = std::move(pGrown);
                 nCapacity = nNewCapacity;
             }
-            long nRead = readSome(bytes.pData.get() + bytes.nSize, nCapacity - bytes.nSize);
+            char* const pPiece = bytes.pData.get() + bytes.nSize;
+            long nRead = readSome(pPiece, std::min(nCapacity - bytes.nSize, kReadPiece));
             if (nRead < 0) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + ErrnoText(errno) + ")");
             if (nRead == 0) break;
+            if (bytes.nFirstNul == std::string::npos) {
+                if (const void* pNul = std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
+                    bytes.nFirstNul = bytes.nSize + static_cast<std::size_t>(static_cast<const char*>(pNul) - pPiece);
+            }
             bytes.nSize += static_cast<std::size_t>(nRead);
         }
     } catch (const std::bad_alloc&) {
@@ -194,7 +206,7 @@ ReportReadResult ReportDocument::Load(const std::string& strPath) {
     m_pBuffer = std::move(bytes.pData);
     m_nSize = bytes.nSize;
     std::size_t nErrorOffset = 0;
-    ReportReadResult result = Parse(nErrorOffset);
+    ReportReadResult result = Parse(bytes.nFirstNul, nErrorOffset);
     if (result.status == ReportReadStatus::NotWellFormed) {
         // Parsing rewrote the buffer in place: read the bytes again for the
         // line and column of the fault.
@@ -215,8 +227,11 @@ ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize)
     }
     if (nSize) std::memcpy(m_pBuffer.get(), pData, nSize);
     m_nSize = nSize;
+    const void* pNul = nSize ? std::memchr(pData, '\0', nSize) : nullptr;
+    const std::size_t nFirstNul =
+        pNul ? static_cast<std::size_t>(static_cast<const char*>(pNul) - pData) : std::string::npos;
     std::size_t nErrorOffset = 0;
-    ReportReadResult result = Parse(nErrorOffset);
+    ReportReadResult result = Parse(nFirstNul, nErrorOffset);
     if (result.status == ReportReadStatus::NotWellFormed)
         result.strDetail = NotWellFormedDetail(result.strDetail, pData, nSize, nErrorOffset);
     if (!result) Clear();
@@ -230,18 +245,16 @@ void ReportDocument::Clear() {
     m_encoding = TextEncoding::Utf8;
 }
 
-ReportReadResult ReportDocument::Parse(std::size_t& nErrorOffset) {
+ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErrorOffset) {
     const char* pData = m_pBuffer.get();
     if (m_nSize == 0) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "the file is empty");
     if (const char* pszWide = WideEncodingName(pData, m_nSize))
         return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
                                      std::string("it is encoded in ") + pszWide +
                                          ", which this report format does not use");
-    if (const void* pNul = std::memchr(pData, '\0', m_nSize)) {
-        const std::size_t nOffset = static_cast<std::size_t>(static_cast<const char*>(pNul) - pData);
+    if (nFirstNul != std::string::npos)
         return MakeReportReadFailure(ReportReadStatus::ContainsNul, "it contains a NUL byte, which XML does not allow (" +
-                                                                        LineAndColumn(pData, m_nSize, nOffset) + ")");
-    }
+                                                                        LineAndColumn(pData, m_nSize, nFirstNul) + ")");
     const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
     const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
     const pugi::xml_parse_result parsed =

@@ -62,7 +62,7 @@ public:
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
-    ReportReadResult Parse(std::size_t& nErrorOffset);
+    ReportReadResult Parse(std::size_t nFirstNul, std::size_t& nErrorOffset);
     void Clear();
 
     std::unique_ptr<char[]> m_pBuffer;  // the file's bytes; the document points into them

@@ -6,6 +6,7 @@
 #include "XmlPriceOutput.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace tarvex {
 namespace {
@@ -13,8 +14,14 @@ namespace {
 constexpr const char* kAreaPair = "FormattedAreaPair";
 constexpr int kAreaPairLevels = 6;
 
+// Element names are compared in full only when their first letter matches.
+bool HasName(const char* pszName, const char* pszWanted) {
+    return pszName[0] == pszWanted[0] && std::strcmp(pszName, pszWanted) == 0;
+}
+
+// Processing instructions have names too, so the type is checked on a match.
 bool IsNamed(pugi::xml_node node, const char* pszName) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), pszName) == 0;
+    return HasName(node.name(), pszName) && node.type() == pugi::node_element;
 }
 
 // node itself if it is an element of that name, else its next such sibling.
@@ -37,10 +44,17 @@ pugi::xml_node FirstChildElement(pugi::xml_node parent) {
     return child;
 }
 
-// Where the value of each named report object goes in the row.
-std::string* FieldForObject(const std::string& strObjectName, PriceRow& row) {
+// What the current object name means for the values that follow it; looked
+// up once per ObjectName rather than at every value.
+struct ObjectTarget {
+    std::string PriceRow::*pField = nullptr;  // where its values go, if anywhere
+    bool bReceivingUnitFlag = false;          // Text3: any value sets the flag
+    bool bItemCode = false;                   // cusprdnum1: each Value starts a row
+};
+
+ObjectTarget TargetOfObject(std::string_view strObjectName) {
     static const struct {
-        const char* pszObjectName;
+        std::string_view strObjectName;
         std::string PriceRow::*pField;
     } kObjectFields[] = {
         {"cusprdnum1", &PriceRow::strItemCode},
@@ -51,9 +65,19 @@ std::string* FieldForObject(const std::string& strObjectName, PriceRow& row) {
         {"prcbyum1", &PriceRow::strUnitPrice},
         {"CusDescUpper1", &PriceRow::strCustomerDescription},
     };
-    for (const auto& entry : kObjectFields)
-        if (strObjectName == entry.pszObjectName) return &(row.*entry.pField);
-    return nullptr;
+    ObjectTarget target;
+    if (strObjectName == "Text3") {
+        target.bReceivingUnitFlag = true;
+        return target;
+    }
+    for (const auto& entry : kObjectFields) {
+        if (strObjectName == entry.strObjectName) {
+            target.pField = entry.pField;
+            target.bItemCode = entry.pField == &PriceRow::strItemCode;
+            break;
+        }
+    }
+    return target;
 }
 
 void HandRowToWriter(TextPriceStream* pOutput, PriceRow& row) {
@@ -127,23 +151,25 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
     // Both carry over from one report object to the next within this element.
     PriceRow row;
     std::string strObjectName;
+    ObjectTarget target;
     for (auto object = SelfOrNextNamed(firstObject, "FormattedReportObject"); object;
          object = NextNamed(object, "FormattedReportObject")) {
-        for (pugi::xml_node child = FirstChildElement(object); child; child = child.next_sibling()) {
-            if (child.type() != pugi::node_element) continue;
-            const char* pszName = child.name();
-            if (std::strcmp(pszName, "ObjectName") == 0) {
-                strObjectName = ElementText(child, encoding);
+        for (pugi::xml_node child = object.first_child(); child; child = child.next_sibling()) {
+            const char* pszName = child.name();  // "" for text and comments
+            if (!HasName(pszName, "ObjectName") && !HasName(pszName, "Value") && !HasName(pszName, "TextValue")) continue;
+            if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
+            if (pszName[0] == 'O') {
+                AssignElementText(child, encoding, strObjectName);
+                target = TargetOfObject(strObjectName);
                 continue;
             }
-            const bool bValue = std::strcmp(pszName, "Value") == 0;
-            if (!bValue && std::strcmp(pszName, "TextValue") != 0) continue;
-            if (strObjectName == "Text3") {
+            const bool bValue = pszName[0] == 'V';
+            if (target.bReceivingUnitFlag) {
                 row.strReceivingUnitFlag = "1";  // whatever the value says
-            } else if (std::string* pField = FieldForObject(strObjectName, row)) {
-                *pField = ElementText(child, encoding);
+            } else if (target.pField) {
+                AssignElementText(child, encoding, row.*target.pField);
             }
-            if (bValue && strObjectName == "cusprdnum1") {
+            if (bValue && target.bItemCode) {
                 HandRowToWriter(pOutput, row);
                 ++*pnEntryCount;
             }

@@ -12,48 +12,47 @@ CXmlDocWriter::CXmlDocWriter(FileSystem& fileSystem) : m_fileSystem(fileSystem) 
 
 CXmlDocWriter::~CXmlDocWriter() = default;
 
-std::int32_t CXmlDocWriter::CreateDocument(const std::string& strRootName) {
+std::int32_t CXmlDocWriter::CreateDocument(const char* pszRootName) {
     m_nLastError = XML_SUCCESS;
     m_pDocument = std::make_unique<pugi::xml_document>();
     m_bIncomplete = false;
     pugi::xml_node declaration = m_pDocument->append_child(pugi::node_declaration);
     if (!declaration || !declaration.append_attribute("version").set_value("1.0")) m_bIncomplete = true;
-    CreateRoot(strRootName);
+    CreateRoot(pszRootName);
     return m_nLastError;
 }
 
-std::int32_t CXmlDocWriter::CreateRoot(const std::string& strName) {
+std::int32_t CXmlDocWriter::CreateRoot(const char* pszName) {
     m_nLastError = XML_SUCCESS;
-    m_pRoot = m_pDocument->append_child(strName.c_str());
+    m_pRoot = m_pDocument->append_child(pszName);
     if (!m_pRoot) m_bIncomplete = true;
     return m_nLastError;
 }
 
-pugi::xml_node CXmlDocWriter::AddElement(pugi::xml_node parent, const std::string& strName,
-                                         const std::string& strText) {
-    pugi::xml_node element = parent.append_child(strName.c_str());
+pugi::xml_node CXmlDocWriter::AddElement(pugi::xml_node parent, const char* pszName, const char* pszText) {
+    pugi::xml_node element = parent.append_child(pszName);
     if (!element) {
         m_bIncomplete = true;
         return element;
     }
-    if (!strText.empty()) {
+    if (*pszText) {
         pugi::xml_node text = element.append_child(pugi::node_pcdata);
-        if (!text || !text.set_value(strText.c_str())) m_bIncomplete = true;
+        if (!text || !text.set_value(pszText)) m_bIncomplete = true;
     }
     return element;
 }
 
-std::int32_t CXmlDocWriter::SetElementAttribute(pugi::xml_node element, const std::string& strName,
-                                                const std::string& strValue) {
-    pugi::xml_attribute attribute = element.attribute(strName.c_str());
-    if (!attribute) attribute = element.append_attribute(strName.c_str());
-    if (!attribute || !attribute.set_value(strValue.c_str())) m_bIncomplete = true;
+std::int32_t CXmlDocWriter::SetElementAttribute(pugi::xml_node element, const char* pszName, const char* pszValue) {
+    pugi::xml_attribute attribute = element.attribute(pszName);
+    if (!attribute) attribute = element.append_attribute(pszName);
+    if (!attribute || !attribute.set_value(pszValue)) m_bIncomplete = true;
     return XML_SUCCESS;
 }
 
-std::int32_t CXmlDocWriter::SaveAs(const std::string& strPath) {
-    m_pszFileName.reset(new char[strPath.size() + 1]);
-    std::memcpy(m_pszFileName.get(), strPath.c_str(), strPath.size() + 1);
+std::int32_t CXmlDocWriter::SaveAs(const char* pszPath) {
+    const std::size_t nLength = std::strlen(pszPath);
+    m_pszFileName.reset(new char[nLength + 1]);
+    std::memcpy(m_pszFileName.get(), pszPath, nLength + 1);
     return Save();
 }
 

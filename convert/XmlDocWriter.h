@@ -26,17 +26,27 @@ public:
     CXmlDocWriter& operator=(const CXmlDocWriter&) = delete;
 
     // A new document: the declaration <?xml version="1.0" ?> and the root. Always 0.
-    std::int32_t CreateDocument(const std::string& strRootName);
+    std::int32_t CreateDocument(const char* pszRootName);
     // The root element, linked after the declaration. Always 0.
-    std::int32_t CreateRoot(const std::string& strName);
+    std::int32_t CreateRoot(const char* pszName);
     pugi::xml_node GetRoot() const { return m_pRoot; }
     // A new last child of parent, holding strText unless it is empty.
-    pugi::xml_node AddElement(pugi::xml_node parent, const std::string& strName, const std::string& strText);
+    pugi::xml_node AddElement(pugi::xml_node parent, const char* pszName, const char* pszText);
     // Sets the value in place, or appends the attribute after the others. 0.
+    std::int32_t SetElementAttribute(pugi::xml_node element, const char* pszName, const char* pszValue);
+    // Remembers a copy of the path and saves to it; the code of Save.
+    std::int32_t SaveAs(const char* pszPath);
+
+    // The same operations for std::string arguments.
+    std::int32_t CreateDocument(const std::string& strRootName) { return CreateDocument(strRootName.c_str()); }
+    pugi::xml_node AddElement(pugi::xml_node parent, const std::string& strName, const std::string& strText) {
+        return AddElement(parent, strName.c_str(), strText.c_str());
+    }
     std::int32_t SetElementAttribute(pugi::xml_node element, const std::string& strName,
-                                     const std::string& strValue);
-    // Remembers the path and saves to it; the code of Save.
-    std::int32_t SaveAs(const std::string& strPath);
+                                     const std::string& strValue) {
+        return SetElementAttribute(element, strName.c_str(), strValue.c_str());
+    }
+    std::int32_t SaveAs(const std::string& strPath) { return SaveAs(strPath.c_str()); }
     // Writes the document whole to the remembered path, or leaves the file as
     // it was: 0, XML_NO_FILE_NAME or XML_NOT_WRITTEN.
     std::int32_t Save();

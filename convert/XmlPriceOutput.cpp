@@ -23,20 +23,20 @@ bool BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem
 void WriteXmlPriceRow(PriceRow& row) {
     CXmlDocWriter& writer = *g_pWriter;
     pugi::xml_node item = writer.AddElement(g_pGroupElement, "Item", "");
-    writer.SetElementAttribute(item, "itemcode", row.strItemCode);
+    writer.SetElementAttribute(item, "itemcode", row.strItemCode.c_str());
     row.strItemCode.clear();
     writer.SetElementAttribute(item, "recordtype", "C");
     pugi::xml_node costs = writer.AddElement(item, "Costs", "");
     pugi::xml_node cost = writer.AddElement(costs, "Cost", "");
     // On the Group: appended by the first row, set again by every later one.
     writer.SetElementAttribute(g_pGroupElement, "supplier", "815");
-    writer.SetElementAttribute(cost, "ordercode", row.strOrderCode);
+    writer.SetElementAttribute(cost, "ordercode", row.strOrderCode.c_str());
     row.strOrderCode.clear();
-    writer.SetElementAttribute(cost, "receivingunitsize", row.strReceivingUnitFlag);
+    writer.SetElementAttribute(cost, "receivingunitsize", row.strReceivingUnitFlag.c_str());
     row.strReceivingUnitFlag.clear();
-    writer.SetElementAttribute(cost, "amount", row.strAmount);
+    writer.SetElementAttribute(cost, "amount", row.strAmount.c_str());
     row.strAmount.clear();
-    writer.SetElementAttribute(cost, "startdate", g_strEffectiveDate);
+    writer.SetElementAttribute(cost, "startdate", g_strEffectiveDate.c_str());
 }
 
 std::int32_t EndXmlPriceDocument(const std::string& strOutputPath, std::string& strError) {

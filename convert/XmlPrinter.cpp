@@ -1,12 +1,11 @@
 #include "XmlPrinter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace tarvex {
 namespace {
-
-constexpr const char* kLineEnd = "\r\n";
 
 bool IsHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
 
@@ -19,134 +18,181 @@ std::size_t HexReferenceLength(std::string_view strText, std::size_t nStart) {
     return i + 1 - nStart;
 }
 
-void AppendIndent(int nDepth, std::string& strOut) { strOut.append(static_cast<std::size_t>(nDepth) * 4, ' '); }
+// Names, values and texts are escaped byte by byte: & < > " ' as entities,
+// bytes below 0x20 as "&#xHH;", everything else unchanged. A complete
+// hexadecimal character reference ("&#xA9;") passes through as written.
+bool NeedsEscape(unsigned char ch) {
+    return ch < 0x20 || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'';
+}
+
+// The printed text, grown in large steps and written with plain copies: a
+// price document has hundreds of thousands of small pieces.
+class PrintBuffer {
+public:
+    void Append(const char* pData, std::size_t nSize) {
+        if (m_nSize + nSize > m_strText.size()) Grow(nSize);
+        std::memcpy(&m_strText[m_nSize], pData, nSize);
+        m_nSize += nSize;
+    }
+    void Append(std::string_view strText) { Append(strText.data(), strText.size()); }
+    void Append(char ch) { Append(&ch, 1); }
+    void AppendBlanks(std::size_t nCount) {
+        if (m_nSize + nCount > m_strText.size()) Grow(nCount);
+        std::memset(&m_strText[m_nSize], ' ', nCount);
+        m_nSize += nCount;
+    }
+    void AppendEscaped(std::string_view strText) {
+        for (std::size_t i = 0; i < strText.size();) {
+            // Bytes that need no escape are copied a run at a time.
+            std::size_t nRunEnd = i;
+            while (nRunEnd < strText.size() && !NeedsEscape(static_cast<unsigned char>(strText[nRunEnd]))) ++nRunEnd;
+            Append(strText.data() + i, nRunEnd - i);
+            if (nRunEnd == strText.size()) return;
+            i = nRunEnd + AppendEscapedByte(strText, nRunEnd);
+        }
+    }
+    std::string Take() {
+        m_strText.resize(m_nSize);
+        return std::move(m_strText);
+    }
+
+private:
+    void Grow(std::size_t nMore) { m_strText.resize(std::max(m_strText.size() * 2, m_nSize + nMore + 65536)); }
+
+    // Writes the escape of the byte at i; returns how many bytes it covered.
+    std::size_t AppendEscapedByte(std::string_view strText, std::size_t i) {
+        const unsigned char ch = static_cast<unsigned char>(strText[i]);
+        switch (ch) {
+        case '&':
+            if (const std::size_t nLength = HexReferenceLength(strText, i)) {
+                Append(strText.data() + i, nLength);
+                return nLength;
+            }
+            Append("&amp;");
+            return 1;
+        case '<':
+            Append("&lt;");
+            return 1;
+        case '>':
+            Append("&gt;");
+            return 1;
+        case '"':
+            Append("&quot;");
+            return 1;
+        case '\'':
+            Append("&apos;");
+            return 1;
+        default: {
+            char szReference[8];
+            std::snprintf(szReference, sizeof szReference, "&#x%02X;", ch);
+            Append(szReference, 6);
+            return 1;
+        }
+        }
+    }
+
+    std::string m_strText;
+    std::size_t m_nSize = 0;
+};
+
+constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata; }
 
-void AppendAttributes(pugi::xml_node element, std::string& strOut) {
-    for (pugi::xml_attribute attribute : element.attributes()) {
+void AppendAttributes(pugi::xml_node element, PrintBuffer& out) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* pszValue = attribute.value();
         // A value holding a double quote goes between single quotes.
         const char chQuote = std::strchr(pszValue, '"') ? '\'' : '"';
-        strOut += ' ';
-        AppendXmlEscaped(attribute.name(), strOut);
-        strOut += '=';
-        strOut += chQuote;
-        AppendXmlEscaped(pszValue, strOut);
-        strOut += chQuote;
+        out.Append(' ');
+        out.AppendEscaped(attribute.name());
+        out.Append('=');
+        out.Append(chQuote);
+        out.AppendEscaped(pszValue);
+        out.Append(chQuote);
     }
 }
 
-void AppendText(pugi::xml_node text, std::string& strOut) { AppendXmlEscaped(text.value(), strOut); }
-
-void AppendEndTag(pugi::xml_node element, std::string& strOut) {
-    strOut += "</";
-    strOut += element.name();
-    strOut += '>';
+void AppendEndTag(const char* pszName, PrintBuffer& out) {
+    out.Append("</");
+    out.Append(pszName);
+    out.Append('>');
 }
 
 // Prints one element and everything in it without recursion.
-void AppendElementTree(pugi::xml_node top, std::string& strOut) {
+void AppendElementTree(pugi::xml_node top, PrintBuffer& out) {
     pugi::xml_node node = top;
-    int nDepth = 0;
+    std::size_t nDepth = 0;
     for (;;) {
         bool bDescend = false;
         if (node.type() == pugi::node_element) {
-            AppendIndent(nDepth, strOut);
-            strOut += '<';
-            strOut += node.name();
-            AppendAttributes(node, strOut);
+            const char* pszName = node.name();
+            out.AppendBlanks(nDepth * 4);
+            out.Append('<');
+            out.Append(pszName);
+            AppendAttributes(node, out);
             const pugi::xml_node first = node.first_child();
             if (!first) {
-                strOut += " />";
+                out.Append(" />");
             } else if (first == node.last_child() && IsText(first)) {
-                strOut += '>';
-                AppendText(first, strOut);
-                AppendEndTag(node, strOut);
+                out.Append('>');
+                out.AppendEscaped(first.value());
+                AppendEndTag(pszName, out);
             } else {
-                strOut += '>';
+                out.Append('>');
                 bDescend = true;
             }
         } else if (IsText(node)) {
-            AppendText(node, strOut);
+            out.AppendEscaped(node.value());
         }
         if (bDescend) {
             node = node.first_child();
             ++nDepth;
             // Elements start on a new line; text follows on the same one.
-            if (!IsText(node)) strOut += kLineEnd;
+            if (!IsText(node)) out.Append(kLineEnd);
             continue;
         }
         // Climb to the next node to print, closing finished elements.
         while (node != top && !node.next_sibling()) {
             node = node.parent();
             --nDepth;
-            strOut += kLineEnd;
-            AppendIndent(nDepth, strOut);
-            AppendEndTag(node, strOut);
+            out.Append(kLineEnd);
+            out.AppendBlanks(nDepth * 4);
+            AppendEndTag(node.name(), out);
         }
         if (node == top) return;
         node = node.next_sibling();
-        if (!IsText(node)) strOut += kLineEnd;
+        if (!IsText(node)) out.Append(kLineEnd);
     }
 }
 
-void AppendDeclaration(pugi::xml_node declaration, std::string& strOut) {
-    strOut += "<?xml ";
+void AppendDeclaration(pugi::xml_node declaration, PrintBuffer& out) {
+    out.Append("<?xml ");
     for (const char* pszName : {"version", "encoding", "standalone"}) {
         const char* pszValue = declaration.attribute(pszName).value();
         if (!*pszValue) continue;
-        strOut += pszName;
-        strOut += "=\"";
-        strOut += pszValue;
-        strOut += "\" ";
+        out.Append(pszName);
+        out.Append("=\"");
+        out.Append(pszValue);
+        out.Append("\" ");
     }
-    strOut += "?>";
+    out.Append("?>");
 }
 
 }  // namespace
 
-void AppendXmlEscaped(std::string_view strText, std::string& strOut) {
-    for (std::size_t i = 0; i < strText.size();) {
-        const unsigned char ch = static_cast<unsigned char>(strText[i]);
-        if (ch == '&') {
-            if (const std::size_t nLength = HexReferenceLength(strText, i)) {
-                strOut.append(strText.substr(i, nLength));
-                i += nLength;
-                continue;
-            }
-            strOut += "&amp;";
-        } else if (ch == '<') {
-            strOut += "&lt;";
-        } else if (ch == '>') {
-            strOut += "&gt;";
-        } else if (ch == '"') {
-            strOut += "&quot;";
-        } else if (ch == '\'') {
-            strOut += "&apos;";
-        } else if (ch < 0x20) {
-            char szReference[8];
-            std::snprintf(szReference, sizeof szReference, "&#x%02X;", ch);
-            strOut += szReference;
-        } else {
-            strOut += static_cast<char>(ch);
-        }
-        ++i;
-    }
-}
-
 std::string PrintXmlDocument(const pugi::xml_document& document) {
-    std::string strOut;
+    PrintBuffer out;
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_declaration)
-            AppendDeclaration(node, strOut);
+            AppendDeclaration(node, out);
         else if (node.type() == pugi::node_element)
-            AppendElementTree(node, strOut);
+            AppendElementTree(node, out);
         else
             continue;
-        strOut += kLineEnd;
+        out.Append(kLineEnd);
     }
-    return strOut;
+    return out.Take();
 }
 
 }  // namespace tarvex

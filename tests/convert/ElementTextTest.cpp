@@ -34,6 +34,7 @@ const TextCase kTextCases[] = {
     {"referenceToUtf8", "<v>&#xE9;&#x20AC;&#x1F600;</v>", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
     {"rawUtf8Unchanged", "<v>caf\xC3\xA9</v>", "caf\xC3\xA9"},
     {"cdataKeepsWhiteSpace", "<v><![CDATA[  a  &amp; b ]]></v>", "  a  &amp; b "},
+    {"cdataLineEndsBecomeLineFeeds", "<v><![CDATA[a\r\nb\rc\n]]></v>", "a\nb\nc\n"},
     {"emptyElement", "<v/>", ""},
     {"onlyWhiteSpace", "<v>   </v>", ""},
     {"firstChildElement", "<v><b>x</b>text</v>", ""},
