@@ -66,7 +66,7 @@ void CEffectiveDate::OnBnClickedOk() {
     const QDate selected = m_ctlCalendar->selectedDate();
     const CalendarDate date{selected.year(), selected.month(), selected.day()};
     if (!IsAcceptedEffectiveDay(date)) {
-        AfxMessageBox(QString::fromLatin1(messages::kEffectiveDateNotSunday), MessageIcon::Error);
+        AfxMessageBox(QString::fromLatin1(messages::kEffectiveDateNotSunday), MessageIcon::Error, this);
         return;
     }
     m_strEffectiveDate = QString::fromStdString(FormatEffectiveDate(date));

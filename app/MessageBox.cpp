@@ -8,19 +8,20 @@ namespace tarvex {
 
 namespace {
 
-// The window the user is working in: the active one, or, before the window
-// system has activated anything, the top modal dialog.
-QWidget* ActiveOwner() {
+// The window the user is working in: the active one; between two
+// activations, the top modal dialog or else the main window.
+QWidget* ActiveOwner(QWidget* pMainWindow) {
     if (QWidget* pActive = QApplication::activeWindow()) return pActive;
-    return QApplication::activeModalWidget();
+    if (QWidget* pModal = QApplication::activeModalWidget()) return pModal;
+    return pMainWindow;
 }
 
 }  // namespace
 
-void AfxMessageBox(const QString& strText, MessageIcon icon) {
+void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindow) {
     const QMessageBox::Icon nIcon =
         icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
-    QMessageBox box(nIcon, QApplication::applicationName(), strText, QMessageBox::Ok, ActiveOwner());
+    QMessageBox box(nIcon, QApplication::applicationName(), strText, QMessageBox::Ok, ActiveOwner(pMainWindow));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

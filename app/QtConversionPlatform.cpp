@@ -11,7 +11,8 @@ namespace tarvex {
 
 void QtConversionPlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
     // The core's texts are in the local 8-bit encoding, as its paths are.
-    AfxMessageBox(QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size())), icon);
+    AfxMessageBox(QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size())), icon,
+                  &m_mainWindow);
 }
 
 std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {

@@ -136,7 +136,7 @@ bool CTarvexDlg::TakesDrops() const {
 void CTarvexDlg::OnDropFiles(const QStringList& files) {
     const BusyScope busy(m_bInDrop);
     if (files.size() != 1) {
-        AfxMessageBox(QString::fromLatin1(messages::kOnlyOneFile), MessageIcon::Error);
+        AfxMessageBox(QString::fromLatin1(messages::kOnlyOneFile), MessageIcon::Error, this);
         return;
     }
     const QString strPath = QDir::toNativeSeparators(QFileInfo(files.front()).absoluteFilePath());
@@ -170,7 +170,7 @@ void CTarvexDlg::OnHelp() {
            "or dd01price.xml) is written to your desktop folder:\n%1\n\n"
            "Tarvex closes once the price file is written.")
             .arg(strDesktop),
-        MessageIcon::Information);
+        MessageIcon::Information, this);
 }
 
 void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) {

@@ -1,0 +1,188 @@
+// The layout arithmetic of the dialogs and the icon files the program ships.
+
+#include "DialogUnits.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QTest>
+
+#include <set>
+#include <utility>
+
+using tarvex::DialogBaseUnits;
+
+class TestDialogUnits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mulDivRounds_data();
+    void mulDivRounds();
+    void mapDialogRect_data();
+    void mapDialogRect();
+    void fitTextWidth_data();
+    void fitTextWidth();
+    void centredOrigin_data();
+    void centredOrigin();
+    void minimisedIconOrigin_data();
+    void minimisedIconOrigin();
+    void iconGroupHoldsNineImages();
+    void linuxIconsArePngs_data();
+    void linuxIconsArePngs();
+};
+
+void TestDialogUnits::mulDivRounds_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("num");
+    QTest::addColumn<int>("den");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("exact") << 8 << 6 << 4 << 12;
+    QTest::newRow("half rounds up") << 243 << 6 << 4 << 365;       // 364.5
+    QTest::newRow("below half rounds down") << 95 << 13 << 8 << 154;  // 154.375
+    QTest::newRow("negative half rounds away from zero") << -1 << 6 << 4 << -2;  // -1.5
+    QTest::newRow("zero denominator") << 5 << 1 << 0 << -1;
+}
+
+void TestDialogUnits::mulDivRounds() {
+    QFETCH(int, n);
+    QFETCH(int, num);
+    QFETCH(int, den);
+    QFETCH(int, expected);
+    QCOMPARE(tarvex::MulDiv(n, num, den), expected);
+}
+
+void TestDialogUnits::mapDialogRect_data() {
+    QTest::addColumn<QRect>("dialogUnits");
+    QTest::addColumn<int>("cx");
+    QTest::addColumn<int>("cy");
+    QTest::addColumn<QRect>("pixels");
+    // 6 x 13 are the base units of an 8 point dialog font at 96 dpi.
+    QTest::newRow("main window") << QRect(0, 0, 243, 95) << 6 << 13 << QRect(0, 0, 365, 154);
+    QTest::newRow("main label") << QRect(21, 41, 206, 12) << 6 << 13 << QRect(32, 67, 309, 19);
+    QTest::newRow("date dialog") << QRect(0, 0, 222, 208) << 6 << 13 << QRect(0, 0, 333, 338);
+    QTest::newRow("OK button") << QRect(165, 7, 50, 14) << 6 << 13 << QRect(248, 11, 75, 23);
+    // Edges are mapped, not the width: 1..2 becomes 2..3, one pixel wide, not two.
+    QTest::newRow("edges, not width") << QRect(1, 1, 1, 1) << 6 << 13 << QRect(2, 2, 1, 1);
+    QTest::newRow("calendar, larger font") << QRect(31, 70, 140, 100) << 7 << 14 << QRect(54, 123, 245, 175);
+}
+
+void TestDialogUnits::mapDialogRect() {
+    QFETCH(QRect, dialogUnits);
+    QFETCH(int, cx);
+    QFETCH(int, cy);
+    QFETCH(QRect, pixels);
+    QCOMPARE(tarvex::MapDialogRect(dialogUnits, DialogBaseUnits{cx, cy}), pixels);
+}
+
+void TestDialogUnits::fitTextWidth_data() {
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("clientWidth");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("text fits: box unchanged") << QRect(37, 72, 360, 21) << 300 << 425 << QRect(37, 72, 360, 21);
+    QTest::newRow("wider text grows the box") << QRect(37, 72, 360, 21) << 376 << 425 << QRect(37, 72, 376, 21);
+    QTest::newRow("never past the client area") << QRect(37, 72, 360, 21) << 500 << 425 << QRect(37, 72, 388, 21);
+}
+
+void TestDialogUnits::fitTextWidth() {
+    QFETCH(QRect, box);
+    QFETCH(int, textWidth);
+    QFETCH(int, clientWidth);
+    QFETCH(QRect, expected);
+    QCOMPARE(tarvex::FitTextWidth(box, textWidth, clientWidth), expected);
+}
+
+void TestDialogUnits::centredOrigin_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("centred") << QSize(425, 166) << QRect(0, 0, 1280, 800) << QPoint(427, 317);
+    QTest::newRow("area not at the origin") << QSize(100, 100) << QRect(1280, 40, 1000, 700) << QPoint(1730, 340);
+    QTest::newRow("larger than the area keeps the top-left visible")
+        << QSize(900, 700) << QRect(0, 0, 800, 600) << QPoint(0, 0);
+}
+
+void TestDialogUnits::centredOrigin() {
+    QFETCH(QSize, window);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, expected);
+    QCOMPARE(tarvex::CentredOrigin(window, area), expected);
+}
+
+void TestDialogUnits::minimisedIconOrigin_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("width 36 gives 2") << QSize(36, 36) << QPoint(2, 2);
+    QTest::newRow("width 30 truncates -1/2 to 0") << QSize(30, 30) << QPoint(0, 0);
+    QTest::newRow("width 31 gives 0") << QSize(31, 40) << QPoint(0, 4);
+    QTest::newRow("width 27 gives -2") << QSize(27, 32) << QPoint(-2, 0);
+}
+
+void TestDialogUnits::minimisedIconOrigin() {
+    QFETCH(QSize, client);
+    QFETCH(QPoint, expected);
+    QCOMPARE(tarvex::MinimisedIconOrigin(client, QSize(32, 32)), expected);
+}
+
+void TestDialogUnits::iconGroupHoldsNineImages() {
+    QFile file(QStringLiteral(TARVEX_ICON_DIR "/tarvex.ico"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray ico = file.readAll();
+    QVERIFY(ico.size() > 6);
+    const auto* p = reinterpret_cast<const uchar*>(ico.constData());
+    QCOMPARE(qFromLittleEndian<quint16>(p + 2), quint16(1));  // an icon, not a cursor
+    const int nCount = qFromLittleEndian<quint16>(p + 4);
+    QCOMPARE(nCount, 9);
+    QVERIFY(ico.size() >= 6 + 16 * nCount);
+
+    std::set<std::pair<int, int>> images;
+    for (int i = 0; i < nCount; ++i) {
+        const uchar* pEntry = p + 6 + 16 * i;
+        const int nSize = pEntry[0];
+        const int nBits = qFromLittleEndian<quint16>(pEntry + 6);
+        const quint32 nBytes = qFromLittleEndian<quint32>(pEntry + 8);
+        const quint32 nOffset = qFromLittleEndian<quint32>(pEntry + 12);
+        QVERIFY(nOffset + nBytes <= quint32(ico.size()));
+        // Each image is a bitmap whose header agrees with the directory.
+        const uchar* pBitmap = p + nOffset;
+        QCOMPARE(qFromLittleEndian<quint32>(pBitmap), quint32(40));
+        QCOMPARE(qFromLittleEndian<qint32>(pBitmap + 4), qint32(nSize));
+        QCOMPARE(qFromLittleEndian<qint32>(pBitmap + 8), qint32(2 * nSize));  // colour bits and mask
+        QCOMPARE(int(qFromLittleEndian<quint16>(pBitmap + 14)), nBits);
+        images.insert({nSize, nBits});
+    }
+    const std::set<std::pair<int, int>> expected{{48, 4}, {48, 8}, {48, 24}, {32, 4}, {32, 8},
+                                                 {32, 24}, {16, 4}, {16, 8}, {16, 24}};
+    QVERIFY(images == expected);
+}
+
+void TestDialogUnits::linuxIconsArePngs_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("bitDepth");
+    QTest::addColumn<int>("colourType");
+    for (const int nSize : {48, 32, 16}) {
+        QTest::addRow("%dpx 4-bit", nSize) << nSize << 4 << 4 << 3;   // palette
+        QTest::addRow("%dpx 8-bit", nSize) << nSize << 8 << 8 << 3;   // palette
+        QTest::addRow("%dpx 24-bit", nSize) << nSize << 24 << 8 << 2;  // RGB
+    }
+}
+
+void TestDialogUnits::linuxIconsArePngs() {
+    QFETCH(int, size);
+    QFETCH(int, bits);
+    QFETCH(int, bitDepth);
+    QFETCH(int, colourType);
+    QFile file(QStringLiteral(TARVEX_ICON_DIR "/tarvex-%1-%2bit.png").arg(size).arg(bits));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray png = file.read(26);
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+    const auto* p = reinterpret_cast<const uchar*>(png.constData());
+    QCOMPARE(qFromBigEndian<quint32>(p + 16), quint32(size));
+    QCOMPARE(qFromBigEndian<quint32>(p + 20), quint32(size));
+    QCOMPARE(int(p[24]), bitDepth);
+    QCOMPARE(int(p[25]), colourType);
+}
+
+QTEST_APPLESS_MAIN(TestDialogUnits)
+#include "tst_dialog_units.moc"

@@ -1,0 +1,242 @@
+// The effective date dialog on its own: its layout, the Sunday-or-Friday
+// rule and every way of cancelling it.
+
+#include "DialogTemplates.h"
+#include "DialogUnits.h"
+#include "EffectiveDate.h"
+#include "EffectiveDateDlg.h"
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using tarvex::CEffectiveDate;
+using tarvex::test::ModalScript;
+using tarvex::test::ShownMessage;
+namespace templates = tarvex::templates;
+
+namespace {
+
+QPushButton* Button(QWidget* pDialog, const char* pszName) {
+    return pDialog->findChild<QPushButton*>(QString::fromLatin1(pszName));
+}
+
+// Picks the date and presses OK, in the dialog that the script found.
+ModalScript::Step PickAndPressOk(QDate date) {
+    return [date](QWidget* pWidget) {
+        auto* pDlg = qobject_cast<CEffectiveDate*>(pWidget);
+        QVERIFY(pDlg);
+        pDlg->m_ctlCalendar->setSelectedDate(date);
+        Button(pDlg, "IDOK")->click();
+    };
+}
+
+ModalScript::Step PressCancel() {
+    return [](QWidget* pWidget) { Button(pWidget, "IDCANCEL")->click(); };
+}
+
+const QString kNotSunday = QStringLiteral("The effective date must be a Sunday.");
+
+}  // namespace
+
+class TestEffectiveDateDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void followsTheTemplate();
+    void calendarOpensOnTodayWithOkFocused();
+    void acceptsSundayAndFridayOnly_data();
+    void acceptsSundayAndFridayOnly();
+    void refusalKeepsTheDialogOpenUntilAnAcceptedDay();
+    void okWithoutTouchingTheCalendarChecksToday();
+    void enterInTheCalendarAppliesTheRule();
+    void everyCancelEndsWithZero_data();
+    void everyCancelEndsWithZero();
+};
+
+void TestEffectiveDateDlg::followsTheTemplate() {
+    CEffectiveDate dlg;
+    const tarvex::DialogBaseUnits units = tarvex::DialogBaseUnitsOf(dlg.font());
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Halvorn's Effective Price"));
+    const QSize size = tarvex::MapDialogRect(templates::kDateDialog, units).size();
+    QCOMPARE(dlg.minimumSize(), size);
+    QCOMPARE(dlg.maximumSize(), size);
+
+    QPushButton* pOk = Button(&dlg, "IDOK");
+    QPushButton* pCancel = Button(&dlg, "IDCANCEL");
+    QVERIFY(pOk && pCancel);
+    QCOMPARE(pOk->text(), QStringLiteral("OK"));
+    QCOMPARE(pCancel->text(), QStringLiteral("Cancel"));
+    QVERIFY(pOk->isDefault());
+    QVERIFY(!pCancel->isDefault());
+    QCOMPARE(pOk->geometry(), tarvex::MapDialogRect(templates::kDateOk, units));
+    QCOMPARE(pCancel->geometry(), tarvex::MapDialogRect(templates::kDateCancel, units));
+    QCOMPARE(dlg.m_ctlCalendar->geometry(), tarvex::MapDialogRect(templates::kDateCalendar, units));
+
+    auto* pLabel = dlg.findChild<QLabel*>();
+    QVERIFY(pLabel);
+    QCOMPARE(pLabel->text(), QStringLiteral("Select a Sunday for the Effective Date:"));
+    const QRect labelBox = tarvex::MapDialogRect(templates::kDateLabel, units);
+    QCOMPARE(pLabel->geometry().topLeft(), labelBox.topLeft());
+    QCOMPARE(pLabel->height(), labelBox.height());
+    QVERIFY(pLabel->width() >= labelBox.width());
+
+    // Tab order is template order: OK, Cancel, then the calendar.
+    QCOMPARE(pOk->nextInFocusChain(), static_cast<QWidget*>(pCancel));
+    QVERIFY(pCancel->nextInFocusChain() == dlg.m_ctlCalendar ||
+            dlg.m_ctlCalendar->isAncestorOf(pCancel->nextInFocusChain()));
+    QVERIFY(dlg.m_strEffectiveDate.isEmpty());
+}
+
+void TestEffectiveDateDlg::calendarOpensOnTodayWithOkFocused() {
+    CEffectiveDate dlg;
+    QCOMPARE(dlg.m_ctlCalendar->selectedDate(), QDate::currentDate());
+    QCOMPARE(dlg.m_ctlCalendar->selectionMode(), QCalendarWidget::SingleSelection);
+    QCOMPARE(dlg.m_ctlCalendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    QCOMPARE(dlg.m_ctlCalendar->firstDayOfWeek(), Qt::Sunday);
+    QCOMPARE(dlg.m_ctlCalendar->monthShown(), QDate::currentDate().month());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Button(&dlg, "IDOK")));
+}
+
+void TestEffectiveDateDlg::acceptsSundayAndFridayOnly_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");  // empty: refused
+    QTest::newRow("Friday 3 July 2009") << QDate(2009, 7, 3) << QStringLiteral("07/03/2009");
+    QTest::newRow("Sunday 5 July 2009") << QDate(2009, 7, 5) << QStringLiteral("07/05/2009");
+    QTest::newRow("Sunday 3 January 2010 is zero-padded") << QDate(2010, 1, 3) << QStringLiteral("01/03/2010");
+    QTest::newRow("Sunday 31 December 2028") << QDate(2028, 12, 31) << QStringLiteral("12/31/2028");
+    QTest::newRow("Monday 6 July 2009") << QDate(2009, 7, 6) << QString();
+    QTest::newRow("Thursday 2 July 2009") << QDate(2009, 7, 2) << QString();
+    QTest::newRow("Saturday 4 July 2009") << QDate(2009, 7, 4) << QString();
+}
+
+void TestEffectiveDateDlg::acceptsSundayAndFridayOnly() {
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    const bool bRefused = expected.isEmpty();
+    CEffectiveDate dlg;
+    ShownMessage refusal;
+    bool bOpenAfterRefusal = false;
+    ModalScript script;
+    script.Then([&](QWidget* pWidget) {
+        PickAndPressOk(date)(pWidget);  // returns once a refusal is dismissed
+        if (!bRefused) return;
+        bOpenAfterRefusal = dlg.isVisible() && dlg.m_strEffectiveDate.isEmpty() &&
+                            dlg.m_ctlCalendar->selectedDate() == date;
+        PressCancel()(pWidget);
+    });
+    if (bRefused) script.ThenAcknowledge(&refusal);
+
+    const int nResult = dlg.DoModal();
+    QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join(u'\n')));
+    QVERIFY(script.Finished());
+    if (bRefused) {
+        QCOMPARE(refusal.strText, kNotSunday);
+        QCOMPARE(refusal.icon, QMessageBox::Critical);
+        QCOMPARE(refusal.strTitle, QCoreApplication::applicationName());
+        QCOMPARE(refusal.pOwner, static_cast<QWidget*>(&dlg));
+        QVERIFY(bOpenAfterRefusal);
+        QCOMPARE(nResult, 0);
+        QVERIFY(dlg.m_strEffectiveDate.isEmpty());
+    } else {
+        QCOMPARE(nResult, templates::IDOK);
+        QCOMPARE(dlg.m_strEffectiveDate, expected);
+    }
+}
+
+void TestEffectiveDateDlg::refusalKeepsTheDialogOpenUntilAnAcceptedDay() {
+    CEffectiveDate dlg;
+    ShownMessage refusal;
+    ModalScript script;
+    script
+        .Then([&](QWidget* pWidget) {
+            PickAndPressOk(QDate(2009, 7, 6))(pWidget);  // Monday: refused, returns once dismissed
+            QVERIFY(dlg.isVisible());
+            QVERIFY(dlg.m_strEffectiveDate.isEmpty());
+            PickAndPressOk(QDate(2009, 7, 5))(pWidget);  // Sunday
+        })
+        .ThenAcknowledge(&refusal);
+    QCOMPARE(dlg.DoModal(), templates::IDOK);
+    QVERIFY(script.Finished());
+    QVERIFY(script.Unexpected().isEmpty());
+    QCOMPARE(refusal.strText, kNotSunday);
+    QCOMPARE(dlg.m_strEffectiveDate, QStringLiteral("07/05/2009"));
+}
+
+void TestEffectiveDateDlg::okWithoutTouchingTheCalendarChecksToday() {
+    const QDate today = QDate::currentDate();
+    const bool bAccepted = tarvex::IsAcceptedEffectiveDay({today.year(), today.month(), today.day()});
+    CEffectiveDate dlg;
+    ShownMessage refusal;
+    ModalScript script;
+    script.Then([&](QWidget* pWidget) {
+        Button(pWidget, "IDOK")->click();
+        if (!bAccepted) PressCancel()(pWidget);
+    });
+    if (!bAccepted) script.ThenAcknowledge(&refusal);
+    const int nResult = dlg.DoModal();
+    QVERIFY(script.Unexpected().isEmpty());
+    if (bAccepted) {
+        QCOMPARE(nResult, templates::IDOK);
+        QCOMPARE(dlg.m_strEffectiveDate, today.toString(QStringLiteral("MM/dd/yyyy")));
+    } else {
+        QCOMPARE(nResult, 0);
+        QCOMPARE(refusal.strText, kNotSunday);
+    }
+}
+
+void TestEffectiveDateDlg::enterInTheCalendarAppliesTheRule() {
+    CEffectiveDate dlg;
+    ModalScript script;
+    script.Then([](QWidget* pWidget) {
+        auto* pDlg = qobject_cast<CEffectiveDate*>(pWidget);
+        pDlg->m_ctlCalendar->setSelectedDate(QDate(2009, 7, 3));
+        QWidget* pGrid = pDlg->m_ctlCalendar->findChild<QAbstractItemView*>();
+        pGrid->setFocus();
+        QTest::keyClick(pGrid, Qt::Key_Return);
+    });
+    QCOMPARE(dlg.DoModal(), templates::IDOK);
+    QCOMPARE(dlg.m_strEffectiveDate, QStringLiteral("07/03/2009"));
+}
+
+void TestEffectiveDateDlg::everyCancelEndsWithZero_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << QStringLiteral("button");
+    QTest::newRow("Esc key") << QStringLiteral("escape");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("Cancel after a refusal") << QStringLiteral("after refusal");
+}
+
+void TestEffectiveDateDlg::everyCancelEndsWithZero() {
+    QFETCH(QString, how);
+    CEffectiveDate dlg;
+    ShownMessage refusal;
+    ModalScript script;
+    script.Then([&](QWidget* pWidget) {
+        if (how == QLatin1String("button")) {
+            PressCancel()(pWidget);
+        } else if (how == QLatin1String("escape")) {
+            QTest::keyClick(pWidget, Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            pWidget->close();
+        } else {
+            PickAndPressOk(QDate(2009, 7, 7))(pWidget);
+            PressCancel()(pWidget);
+        }
+    });
+    if (how == QLatin1String("after refusal")) script.ThenAcknowledge(&refusal);
+    QCOMPARE(dlg.DoModal(), 0);
+    QVERIFY(script.Finished());
+    QVERIFY(script.Unexpected().isEmpty());
+    QVERIFY(dlg.m_strEffectiveDate.isEmpty());
+    if (how == QLatin1String("after refusal")) QCOMPARE(refusal.strText, kNotSunday);
+}
+
+TARVEX_GUI_TEST_MAIN(TestEffectiveDateDlg)
+#include "tst_effective_date_dlg.moc"
