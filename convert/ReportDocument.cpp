@@ -11,6 +11,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -27,10 +28,28 @@ namespace {
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
                                    pugi::parse_declaration | pugi::parse_doctype | pugi::parse_embed_pcdata;
 
+using Bytes = std::unique_ptr<char, FreeReportBytes>;
+
+// Room for a report's bytes, or null. Large buffers ask for huge pages: a
+// report is read and parsed in one sweep, and 4 KB pages would cost a fault
+// and a TLB miss every few lines.
+Bytes AllocateBytes(std::size_t nSize) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (nSize >= 4 * kHugePage) {
+        void* pBytes = nullptr;
+        if (posix_memalign(&pBytes, kHugePage, nSize) != 0) return nullptr;
+        madvise(pBytes, nSize, MADV_HUGEPAGE);  // a hint; without it the pages are only smaller
+        return Bytes(static_cast<char*>(pBytes));
+    }
+#endif
+    return Bytes(static_cast<char*>(std::malloc(nSize ? nSize : 1)));
+}
+
 struct FileBytes {
     ReportReadStatus status = ReportReadStatus::Ok;
     std::string strDetail;
-    std::unique_ptr<char[]> pData;
+    Bytes pData;
     std::size_t nSize = 0;
     std::size_t nFirstNul = std::string::npos;  // found while reading, when the bytes are hot
 };
@@ -56,11 +75,13 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome) {
     FileBytes bytes;
     std::size_t nCapacity = nSizeHint + 1;  // one spare byte shows the end was reached
     try {
-        bytes.pData.reset(new char[nCapacity]);
+        bytes.pData = AllocateBytes(nCapacity);
+        if (!bytes.pData) throw std::bad_alloc();
         for (;;) {
             if (bytes.nSize == nCapacity) {
                 const std::size_t nNewCapacity = nCapacity + nCapacity / 2 + 4096;
-                std::unique_ptr<char[]> pGrown(new char[nNewCapacity]);
+                Bytes pGrown = AllocateBytes(nNewCapacity);
+                if (!pGrown) throw std::bad_alloc();
                 std::memcpy(pGrown.get(), bytes.pData.get(), bytes.nSize);
                 bytes.pData = std::move(pGrown);
                 nCapacity = nNewCapacity;
@@ -220,11 +241,8 @@ ReportReadResult ReportDocument::Load(const std::string& strPath) {
 
 ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize) {
     Clear();
-    try {
-        m_pBuffer.reset(new char[nSize + 1]);
-    } catch (const std::bad_alloc&) {
-        return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
-    }
+    m_pBuffer = AllocateBytes(nSize + 1);
+    if (!m_pBuffer) return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
     if (nSize) std::memcpy(m_pBuffer.get(), pData, nSize);
     m_nSize = nSize;
     const void* pNul = nSize ? std::memchr(pData, '\0', nSize) : nullptr;

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,11 @@ ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strD
 // The message shown when a report can't be read: "Cannot read the report file: ...".
 std::string DescribeReportReadFailure(const ReportReadResult& result);
 
+// Report bytes are allocated with malloc (large ones aligned for huge pages).
+struct FreeReportBytes {
+    void operator()(char* pBytes) const { std::free(pBytes); }
+};
+
 class ReportDocument {
 public:
     ReportDocument();
@@ -65,7 +71,7 @@ private:
     ReportReadResult Parse(std::size_t nFirstNul, std::size_t& nErrorOffset);
     void Clear();
 
-    std::unique_ptr<char[]> m_pBuffer;  // the file's bytes; the document points into them
+    std::unique_ptr<char, FreeReportBytes> m_pBuffer;  // the file's bytes; the document points into them
     std::size_t m_nSize = 0;
     pugi::xml_document m_document;
     TextEncoding m_encoding = TextEncoding::Utf8;

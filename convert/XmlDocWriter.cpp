@@ -75,9 +75,16 @@ std::int32_t CXmlDocWriter::Save() {
     if (IsWriteProtected(strPath)) return fail("the existing file is read-only");
     if (ExistsAsNonRegularFile(strPath)) return fail("a folder or device of that name is in the way");
     try {
-        const std::string strText = PrintXmlDocument(*m_pDocument);
         AtomicFileWriter file(strPath, m_fileSystem);
-        if (!file.Open() || !file.Write(strText) || !file.Commit()) return fail(file.ErrorText());
+        if (!file.Open()) return fail(file.ErrorText());
+        // Printed straight into the file; a failed write is remembered by it.
+        struct FileSink : XmlPrintSink {
+            explicit FileSink(AtomicFileWriter& target) : file(target) {}
+            void Write(std::string_view strText) override { file.Write(strText); }
+            AtomicFileWriter& file;
+        } sink(file);
+        PrintXmlDocument(*m_pDocument, sink);
+        if (!file.Commit()) return fail(file.ErrorText());
     } catch (const std::bad_alloc&) {
         return fail("there was not enough memory to print the document");
     }

@@ -1,6 +1,5 @@
 #include "XmlPrinter.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -25,21 +24,30 @@ bool NeedsEscape(unsigned char ch) {
     return ch < 0x20 || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'';
 }
 
-// The printed text, grown in large steps and written with plain copies: a
-// price document has hundreds of thousands of small pieces.
+// The printed text is gathered in a fixed buffer with plain copies (a price
+// document has hundreds of thousands of small pieces) and handed to the sink
+// a buffer at a time.
 class PrintBuffer {
 public:
+    explicit PrintBuffer(XmlPrintSink& sink) : m_sink(sink) { m_strText.resize(kCapacity); }
+
     void Append(const char* pData, std::size_t nSize) {
-        if (m_nSize + nSize > m_strText.size()) Grow(nSize);
+        if (m_nSize + nSize > kCapacity) {
+            Flush();
+            if (nSize > kCapacity) {
+                m_sink.Write(std::string_view(pData, nSize));
+                return;
+            }
+        }
         std::memcpy(&m_strText[m_nSize], pData, nSize);
         m_nSize += nSize;
     }
     void Append(std::string_view strText) { Append(strText.data(), strText.size()); }
     void Append(char ch) { Append(&ch, 1); }
     void AppendBlanks(std::size_t nCount) {
-        if (m_nSize + nCount > m_strText.size()) Grow(nCount);
-        std::memset(&m_strText[m_nSize], ' ', nCount);
-        m_nSize += nCount;
+        static const std::string kBlanks(256, ' ');
+        for (; nCount > kBlanks.size(); nCount -= kBlanks.size()) Append(kBlanks);
+        Append(kBlanks.data(), nCount);
     }
     void AppendEscaped(std::string_view strText) {
         for (std::size_t i = 0; i < strText.size();) {
@@ -51,13 +59,13 @@ public:
             i = nRunEnd + AppendEscapedByte(strText, nRunEnd);
         }
     }
-    std::string Take() {
-        m_strText.resize(m_nSize);
-        return std::move(m_strText);
+    void Flush() {
+        if (m_nSize) m_sink.Write(std::string_view(m_strText.data(), m_nSize));
+        m_nSize = 0;
     }
 
 private:
-    void Grow(std::size_t nMore) { m_strText.resize(std::max(m_strText.size() * 2, m_nSize + nMore + 65536)); }
+    static constexpr std::size_t kCapacity = 64 * 1024;
 
     // Writes the escape of the byte at i; returns how many bytes it covered.
     std::size_t AppendEscapedByte(std::string_view strText, std::size_t i) {
@@ -91,8 +99,15 @@ private:
         }
     }
 
+    XmlPrintSink& m_sink;
     std::string m_strText;
     std::size_t m_nSize = 0;
+};
+
+class StringSink : public XmlPrintSink {
+public:
+    void Write(std::string_view strText) override { m_strText += strText; }
+    std::string m_strText;
 };
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -182,7 +197,13 @@ void AppendDeclaration(pugi::xml_node declaration, PrintBuffer& out) {
 }  // namespace
 
 std::string PrintXmlDocument(const pugi::xml_document& document) {
-    PrintBuffer out;
+    StringSink sink;
+    PrintXmlDocument(document, sink);
+    return std::move(sink.m_strText);
+}
+
+void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink) {
+    PrintBuffer out(sink);
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_declaration)
             AppendDeclaration(node, out);
@@ -192,7 +213,7 @@ std::string PrintXmlDocument(const pugi::xml_document& document) {
             continue;
         out.Append(kLineEnd);
     }
-    return out.Take();
+    out.Flush();
 }
 
 }  // namespace tarvex

@@ -12,6 +12,14 @@
 
 namespace tarvex {
 
+// Where printed text goes, a piece at a time.
+class XmlPrintSink {
+public:
+    virtual ~XmlPrintSink() = default;
+    virtual void Write(std::string_view strText) = 0;
+};
+
 std::string PrintXmlDocument(const pugi::xml_document& document);
+void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink);
 
 }  // namespace tarvex
