@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetrics>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +10,8 @@ namespace tarvex {
 
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int nWidth = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int nWidth =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(nWidth / 26 + 1) / 2, metrics.height()};
 }
 

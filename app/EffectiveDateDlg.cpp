@@ -1,17 +1,17 @@
 #include "EffectiveDateDlg.h"
 
-#include "DialogTemplates.h"
-#include "DialogUnits.h"
-#include "EffectiveDate.h"
-#include "MessageBox.h"
-#include "Messages.h"
-
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include "DialogTemplates.h"
+#include "DialogUnits.h"
+#include "EffectiveDate.h"
+#include "MessageBox.h"
+#include "Messages.h"
 
 namespace tarvex {
 

@@ -38,7 +38,6 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 };

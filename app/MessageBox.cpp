@@ -19,8 +19,7 @@ QWidget* ActiveOwner(QWidget* pMainWindow) {
 }  // namespace
 
 void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindow) {
-    const QMessageBox::Icon nIcon =
-        icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
+    const QMessageBox::Icon nIcon = icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
     QMessageBox box(nIcon, QApplication::applicationName(), strText, QMessageBox::Ok, ActiveOwner(pMainWindow));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

@@ -2,9 +2,9 @@
 // Every message of the program goes through here, so all of them look and
 // behave alike.
 
-#include "ConversionPlatform.h"
-
 #include <QString>
+
+#include "ConversionPlatform.h"
 
 class QWidget;
 

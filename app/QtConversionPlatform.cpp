@@ -1,18 +1,17 @@
 #include "QtConversionPlatform.h"
 
+#include <QString>
+
 #include "DesktopFolder.h"
 #include "EffectiveDateDlg.h"
 #include "MessageBox.h"
 #include "TarvexDlg.h"
 
-#include <QString>
-
 namespace tarvex {
 
 void QtConversionPlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
     // The core's texts are in the local 8-bit encoding, as its paths are.
-    AfxMessageBox(QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size())), icon,
-                  &m_mainWindow);
+    AfxMessageBox(QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size())), icon, &m_mainWindow);
 }
 
 std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {

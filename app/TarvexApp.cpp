@@ -1,8 +1,8 @@
 #include "TarvexApp.h"
 
-#include "TarvexDlg.h"
-
 #include <QApplication>
+
+#include "TarvexDlg.h"
 
 namespace tarvex {
 

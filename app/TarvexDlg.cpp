@@ -1,12 +1,5 @@
 #include "TarvexDlg.h"
 
-#include "DesktopFolder.h"
-#include "DialogTemplates.h"
-#include "DialogUnits.h"
-#include "MessageBox.h"
-#include "Messages.h"
-#include "PriceConversion.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -22,8 +15,14 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QUrl>
-
 #include <optional>
+
+#include "DesktopFolder.h"
+#include "DialogTemplates.h"
+#include "DialogUnits.h"
+#include "MessageBox.h"
+#include "Messages.h"
+#include "PriceConversion.h"
 
 namespace tarvex {
 
@@ -92,7 +91,7 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
     auto* pLabel = new QLabel(QString::fromLatin1(kMainLabelText), this);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pLabel->setGeometry(FitTextWidth(MapDialogRect(kMainLabel, units),
-                                  pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
+                                     pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
 
     setFixedSize(sizeClient);
 
@@ -115,9 +114,7 @@ bool CTarvexDlg::OnInitDialog() {
 
 int CTarvexDlg::DoModal() { return exec(); }
 
-void CTarvexDlg::ProcessPriceFile(const std::string& strDroppedPath) {
-    RunPriceConversion(strDroppedPath, m_platform);
-}
+void CTarvexDlg::ProcessPriceFile(const std::string& strDroppedPath) { RunPriceConversion(strDroppedPath, m_platform); }
 
 void CTarvexDlg::OnOK() { QDialog::done(templates::IDOK); }
 
@@ -158,19 +155,18 @@ void CTarvexDlg::OnFileOpen() {
 
 void CTarvexDlg::OnHelp() {
     const std::optional<std::string> desktop = FindDesktopFolder();
-    const QString strDesktop =
-        desktop ? QString::fromLocal8Bit(desktop->data(), static_cast<qsizetype>(desktop->size()))
-                : tr("(the desktop folder cannot be found)");
-    AfxMessageBox(
-        tr("Drag the report file exported from KVT onto this window, or press Ctrl+O "
-           "or double-click the window to choose it. Its name must contain a006, a005, "
-           "a021, dm01 or dd01.\n\n"
-           "For dm01 and dd01 you then pick the effective date, a Sunday.\n\n"
-           "The price file (a006price.txt, a005price.csv, a021price.csv, dm01price.xml "
-           "or dd01price.xml) is written to your desktop folder:\n%1\n\n"
-           "Tarvex closes once the price file is written.")
-            .arg(strDesktop),
-        MessageIcon::Information, this);
+    const QString strDesktop = desktop
+                                   ? QString::fromLocal8Bit(desktop->data(), static_cast<qsizetype>(desktop->size()))
+                                   : tr("(the desktop folder cannot be found)");
+    AfxMessageBox(tr("Drag the report file exported from KVT onto this window, or press Ctrl+O "
+                     "or double-click the window to choose it. Its name must contain a006, a005, "
+                     "a021, dm01 or dd01.\n\n"
+                     "For dm01 and dd01 you then pick the effective date, a Sunday.\n\n"
+                     "The price file (a006price.txt, a005price.csv, a021price.csv, dm01price.xml "
+                     "or dd01price.xml) is written to your desktop folder:\n%1\n\n"
+                     "Tarvex closes once the price file is written.")
+                      .arg(strDesktop),
+                  MessageIcon::Information, this);
 }
 
 void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) {
@@ -209,15 +205,15 @@ void CTarvexDlg::keyPressEvent(QKeyEvent* pEvent) {
     const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::NoModifier) {
         switch (pEvent->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            OnOK();
-            return;
-        case Qt::Key_Escape:
-            OnCancel();
-            return;
-        default:
-            break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                OnOK();
+                return;
+            case Qt::Key_Escape:
+                OnCancel();
+                return;
+            default:
+                break;
         }
     }
     QDialog::keyPressEvent(pEvent);

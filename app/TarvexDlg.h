@@ -9,13 +9,12 @@
 // message boxes, the effective date dialog, the desktop folder, and OnOK to
 // end this window, which ends the program.
 
-#include "QtConversionPlatform.h"
-
 #include <QDialog>
 #include <QIcon>
 #include <QStringList>
-
 #include <string>
+
+#include "QtConversionPlatform.h"
 
 namespace tarvex {
 

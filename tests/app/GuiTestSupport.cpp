@@ -1,8 +1,5 @@
 #include "GuiTestSupport.h"
 
-#include "DesktopFolder.h"
-#include "TestSupport.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +15,9 @@
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+
+#include "DesktopFolder.h"
+#include "TestSupport.h"
 
 namespace tarvex::test {
 
@@ -181,7 +181,8 @@ QStringList FolderEntries(const QString& strPath) {
 QString WriteReport(const QString& strName, const std::vector<std::pair<QString, QString>>& rows) {
     std::string strObjects;
     for (const auto& [strItemCode, strAmount] : rows)
-        strObjects += ReportObject("num11", strAmount.toStdString()) + ReportObject("cusprdnum1", strItemCode.toStdString());
+        strObjects +=
+            ReportObject("num11", strAmount.toStdString()) + ReportObject("cusprdnum1", strItemCode.toStdString());
     const QString strPath = QDir(ReportsPath()).filePath(strName);
     QDir().mkpath(QFileInfo(strPath).path());
     QFile file(strPath);

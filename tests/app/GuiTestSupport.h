@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -92,11 +91,11 @@ QByteArray ReadBytes(const QString& strPath);
 }  // namespace tarvex::test
 
 // A test main that sets the temporary home up before QApplication exists.
-#define TARVEX_GUI_TEST_MAIN(TestClass)                                   \
-    int main(int argc, char** argv) {                                    \
-        const auto pHome = tarvex::test::MakeTemporaryHome();            \
-        if (!pHome) return 2;                                            \
-        QApplication app(argc, argv);                                    \
-        TestClass test;                                                  \
-        return QTest::qExec(&test, argc, argv);                          \
+#define TARVEX_GUI_TEST_MAIN(TestClass)                       \
+    int main(int argc, char** argv) {                         \
+        const auto pHome = tarvex::test::MakeTemporaryHome(); \
+        if (!pHome) return 2;                                 \
+        QApplication app(argc, argv);                         \
+        TestClass test;                                       \
+        return QTest::qExec(&test, argc, argv);               \
     }

@@ -1,13 +1,12 @@
 // The layout arithmetic of the dialogs and the icon files the program ships.
 
-#include "DialogUnits.h"
-
 #include <QFile>
-#include <QtEndian>
 #include <QTest>
-
+#include <QtEndian>
 #include <set>
 #include <utility>
+
+#include "DialogUnits.h"
 
 using tarvex::DialogBaseUnits;
 
@@ -36,8 +35,8 @@ void TestDialogUnits::mulDivRounds_data() {
     QTest::addColumn<int>("den");
     QTest::addColumn<int>("expected");
     QTest::newRow("exact") << 8 << 6 << 4 << 12;
-    QTest::newRow("half rounds up") << 243 << 6 << 4 << 365;       // 364.5
-    QTest::newRow("below half rounds down") << 95 << 13 << 8 << 154;  // 154.375
+    QTest::newRow("half rounds up") << 243 << 6 << 4 << 365;                     // 364.5
+    QTest::newRow("below half rounds down") << 95 << 13 << 8 << 154;             // 154.375
     QTest::newRow("negative half rounds away from zero") << -1 << 6 << 4 << -2;  // -1.5
     QTest::newRow("zero denominator") << 5 << 1 << 0 << -1;
 }
@@ -150,8 +149,8 @@ void TestDialogUnits::iconGroupHoldsNineImages() {
         QCOMPARE(int(qFromLittleEndian<quint16>(pBitmap + 14)), nBits);
         images.insert({nSize, nBits});
     }
-    const std::set<std::pair<int, int>> expected{{48, 4}, {48, 8}, {48, 24}, {32, 4}, {32, 8},
-                                                 {32, 24}, {16, 4}, {16, 8}, {16, 24}};
+    const std::set<std::pair<int, int>> expected{{48, 4},  {48, 8}, {48, 24}, {32, 4}, {32, 8},
+                                                 {32, 24}, {16, 4}, {16, 8},  {16, 24}};
     QVERIFY(images == expected);
 }
 
@@ -161,8 +160,8 @@ void TestDialogUnits::linuxIconsArePngs_data() {
     QTest::addColumn<int>("bitDepth");
     QTest::addColumn<int>("colourType");
     for (const int nSize : {48, 32, 16}) {
-        QTest::addRow("%dpx 4-bit", nSize) << nSize << 4 << 4 << 3;   // palette
-        QTest::addRow("%dpx 8-bit", nSize) << nSize << 8 << 8 << 3;   // palette
+        QTest::addRow("%dpx 4-bit", nSize) << nSize << 4 << 4 << 3;    // palette
+        QTest::addRow("%dpx 8-bit", nSize) << nSize << 8 << 8 << 3;    // palette
         QTest::addRow("%dpx 24-bit", nSize) << nSize << 24 << 8 << 2;  // RGB
     }
 }

@@ -1,18 +1,18 @@
 // The effective date dialog on its own: its layout, the Sunday-or-Friday
 // rule and every way of cancelling it.
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "EffectiveDate.h"
 #include "EffectiveDateDlg.h"
 #include "GuiTestSupport.h"
-
-#include <QApplication>
-#include <QAbstractItemView>
-#include <QCalendarWidget>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
 
 using tarvex::CEffectiveDate;
 using tarvex::test::ModalScript;
@@ -127,8 +127,8 @@ void TestEffectiveDateDlg::acceptsSundayAndFridayOnly() {
     script.Then([&](QWidget* pWidget) {
         PickAndPressOk(date)(pWidget);  // returns once a refusal is dismissed
         if (!bRefused) return;
-        bOpenAfterRefusal = dlg.isVisible() && dlg.m_strEffectiveDate.isEmpty() &&
-                            dlg.m_ctlCalendar->selectedDate() == date;
+        bOpenAfterRefusal =
+            dlg.isVisible() && dlg.m_strEffectiveDate.isEmpty() && dlg.m_ctlCalendar->selectedDate() == date;
         PressCancel()(pWidget);
     });
     if (bRefused) script.ThenAcknowledge(&refusal);

@@ -2,13 +2,6 @@
 // conversion run to the price file on a temporary desktop, the refusals, the
 // effective date dialog inside a run, and the ways the window ends.
 
-#include "DialogTemplates.h"
-#include "DialogUnits.h"
-#include "EffectiveDateDlg.h"
-#include "GuiTestSupport.h"
-#include "TarvexApp.h"
-#include "TarvexDlg.h"
-
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
@@ -18,8 +11,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-
 #include <memory>
+
+#include "DialogTemplates.h"
+#include "DialogUnits.h"
+#include "EffectiveDateDlg.h"
+#include "GuiTestSupport.h"
+#include "TarvexApp.h"
+#include "TarvexDlg.h"
 
 using tarvex::CEffectiveDate;
 using tarvex::CTarvexDlg;
@@ -93,10 +92,10 @@ ModalScript::Step PickDate(QDate date, QWidget** ppOwner = nullptr) {
     };
 }
 
-#define VERIFY_SCRIPT(script)                                                                   \
-    do {                                                                                        \
-        QTRY_VERIFY_WITH_TIMEOUT((script).Finished(), 10000);                                   \
-        (script).Stop();                                                                        \
+#define VERIFY_SCRIPT(script)                                                                     \
+    do {                                                                                          \
+        QTRY_VERIFY_WITH_TIMEOUT((script).Finished(), 10000);                                     \
+        (script).Stop();                                                                          \
         QVERIFY2((script).Unexpected().isEmpty(), qPrintable((script).Unexpected().join(u'\n'))); \
     } while (false)
 
@@ -108,9 +107,9 @@ ModalScript::Step PickDate(QDate date, QWidget** ppOwner = nullptr) {
         QCOMPARE((shown).pOwner, static_cast<QWidget*>(owner));          \
     } while (false)
 
-#define REQUIRE_TEMPORARY_DESKTOP()                                                          \
-    if (!tarvex::test::DesktopIsTemporary())                                                 \
-        QSKIP("the desktop folder cannot be pointed at a temporary folder on this platform")
+#define REQUIRE_TEMPORARY_DESKTOP()          \
+    if (!tarvex::test::DesktopIsTemporary()) \
+    QSKIP("the desktop folder cannot be pointed at a temporary folder on this platform")
 
 }  // namespace
 
@@ -153,14 +152,13 @@ void TestMainWindow::followsTheTemplate() {
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-    for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
-                                      Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+    for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint})
         QVERIFY(!flags.testFlag(hint));
 
     const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels.front()->text(),
-             QStringLiteral("Drag File from KVT - A006 , A021, DM01, DD01 Price file here."));
+    QCOMPARE(labels.front()->text(), QStringLiteral("Drag File from KVT - A006 , A021, DM01, DD01 Price file here."));
     const QRect labelBox = tarvex::MapDialogRect(templates::kMainLabel, units);
     QCOMPARE(labels.front()->geometry().topLeft(), labelBox.topLeft());
     QCOMPARE(labels.front()->height(), labelBox.height());
@@ -177,19 +175,20 @@ void TestMainWindow::dropOfOneFileConvertsItAndEndsTheWindow_data() {
     QTest::addColumn<bool>("onLabel");
     QTest::addColumn<QString>("priceFile");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray csv = "\"\",\"\",\"\",\"12.50\",\"\",=\"707\",\"\"\r\n\"\",\"\",\"\",\"3.10\",\"\",=\"808\",\"\"\r\n";
+    const QByteArray csv =
+        "\"\",\"\",\"\",\"12.50\",\"\",=\"707\",\"\"\r\n\"\",\"\",\"\",\"3.10\",\"\",=\"808\",\"\"\r\n";
     QTest::newRow("a006 text") << QStringLiteral("a006-report.xml") << false << QStringLiteral("a006price.txt")
                                << QByteArray("707,12.50\r\n808,3.10\r\n");
-    QTest::newRow("a006 dropped on the label") << QStringLiteral("a006-report.xml") << true
-                                               << QStringLiteral("a006price.txt")
-                                               << QByteArray("707,12.50\r\n808,3.10\r\n");
+    QTest::newRow("a006 dropped on the label")
+        << QStringLiteral("a006-report.xml") << true << QStringLiteral("a006price.txt")
+        << QByteArray("707,12.50\r\n808,3.10\r\n");
     QTest::newRow("A005 CSV") << QStringLiteral("A005 weekly.xml") << false << QStringLiteral("a005price.csv") << csv;
-    QTest::newRow("a021 CSV, code in a folder name") << QStringLiteral("a021/export.xml") << false
-                                                     << QStringLiteral("a021price.csv") << csv;
+    QTest::newRow("a021 CSV, code in a folder name")
+        << QStringLiteral("a021/export.xml") << false << QStringLiteral("a021price.csv") << csv;
     QTest::newRow("dm01 XML") << QStringLiteral("dm01-report.xml") << false << QStringLiteral("dm01price.xml")
                               << XmlPriceFile("07/05/2009");
-    QTest::newRow("DD01 XML on the label") << QStringLiteral("DD01.xml") << true << QStringLiteral("dd01price.xml")
-                                           << XmlPriceFile("07/05/2009");
+    QTest::newRow("DD01 XML on the label")
+        << QStringLiteral("DD01.xml") << true << QStringLiteral("dd01price.xml") << XmlPriceFile("07/05/2009");
 }
 
 void TestMainWindow::dropOfOneFileConvertsItAndEndsTheWindow() {
@@ -404,9 +403,7 @@ void TestMainWindow::enterAndEscEndTheWindow() {
     QFETCH(int, result);
     CTarvexDlg dlg;
     ModalScript script;
-    script.Then([&](QWidget* pWidget) {
-        QTest::keyClick(pWidget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    });
+    script.Then([&](QWidget* pWidget) { QTest::keyClick(pWidget, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); });
     QCOMPARE(dlg.DoModal(), result);
     QVERIFY(script.Finished());
     QVERIFY2(script.Unexpected().isEmpty(), qPrintable(script.Unexpected().join(u'\n')));
@@ -418,8 +415,8 @@ void TestMainWindow::initInstanceRunsTheWindowAndReturnsFalse() {
     bool bRanMainWindow = false;
     ModalScript script;
     script.Then([&](QWidget* pWidget) {
-        bRanMainWindow = qobject_cast<CTarvexDlg*>(pWidget) != nullptr && app.m_pMainWnd == pWidget &&
-                         pWidget->isModal();
+        bRanMainWindow =
+            qobject_cast<CTarvexDlg*>(pWidget) != nullptr && app.m_pMainWnd == pWidget && pWidget->isModal();
         QTest::keyClick(pWidget, Qt::Key_Escape);
     });
     QCOMPARE(app.InitInstance(), false);
