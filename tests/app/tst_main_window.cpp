@@ -468,7 +468,7 @@ void TestMainWindow::doubleClickOpensTheChooser() {
         qobject_cast<QDialog*>(pWidget)->reject();
     });
     QWidget* pTarget = onLabel ? static_cast<QWidget*>(pDlg->findChild<QLabel*>()) : pDlg.get();
-    QTest::mouseDClick(pTarget, Qt::LeftButton, Qt::NoModifier, onLabel ? QPoint(5, 5) : QPoint(5, 5));
+    QTest::mouseDClick(pTarget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     VERIFY_SCRIPT(script);
     QVERIFY(bChooser);
     // Cancelling the chooser is no drop: no message, the window waits on.
