@@ -10,7 +10,8 @@
 
 namespace tarvex::test {
 
-// splitmix64: tiny, fast and fully specified, unlike the distributions of <random>.
+// splitmix64: tiny, fast and the same on every platform, which the distributions
+// of <random> are not.
 class Rng {
 public:
     explicit Rng(std::uint64_t nSeed) : m_nState(nSeed) {}
