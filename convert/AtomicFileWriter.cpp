@@ -45,6 +45,12 @@ bool AtomicFileWriter::Write(std::string_view strBytes) {
         Fail("write");
         return false;
     }
+    // Large files go to the device while the rest is still being written.
+    m_nBytesSinceWriteBack += strBytes.size();
+    if (m_nBytesSinceWriteBack >= kWriteBackStep) {
+        m_fileSystem.StartWriteBack(m_pFile);
+        m_nBytesSinceWriteBack = 0;
+    }
     return true;
 }
 

@@ -37,7 +37,10 @@ private:
     std::string m_strTargetPath;
     std::string m_strTempPath;
     FileSystem& m_fileSystem;
+    static constexpr std::size_t kWriteBackStep = std::size_t(1) << 20;
+
     std::FILE* m_pFile = nullptr;
+    std::size_t m_nBytesSinceWriteBack = 0;
     std::string m_strError;
 };
 

@@ -26,6 +26,22 @@ bool IsAlreadyCondensed(std::string_view strRaw) {
     return true;
 }
 
+// The length of a NUL-terminated text that is already condensed (see above),
+// found in the same pass; 0 when it is empty or needs condensing or decoding.
+std::size_t CondensedLength(const char* pszRaw) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pszRaw);
+    if (IsRawWhiteSpace(*p)) return 0;
+    for (;; ++p) {
+        const unsigned char ch = *p;
+        if (ch > ' ' && ch != '&') continue;  // nearly every byte
+        if (ch == '\0') break;
+        if (ch == '&') return 0;
+        // A single blank between two other bytes is fine.
+        if (ch == ' ' ? p[1] == '\0' || IsRawWhiteSpace(p[1]) : IsRawWhiteSpace(ch)) return 0;
+    }
+    return static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(pszRaw));
+}
+
 // CDATA keeps its white space, with line ends as XML reads them: CR LF and a
 // lone CR become LF.
 std::string CdataText(const char* pszRaw) {
@@ -181,13 +197,9 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
 void AssignElementText(pugi::xml_node element, TextEncoding encoding, std::string& strOut) {
     // Most values open their element and need no condensing: copied straight
     // into the caller's string, whose storage is reused.
-    const char* pszValue = element.value();
-    if (*pszValue) {
-        const std::string_view strRaw(pszValue);
-        if (IsAlreadyCondensed(strRaw)) {
-            strOut.assign(strRaw.data(), strRaw.size());
-            return;
-        }
+    if (const std::size_t nLength = CondensedLength(element.value())) {
+        strOut.assign(element.value(), nLength);
+        return;
     }
     strOut = ElementText(element, encoding);
 }

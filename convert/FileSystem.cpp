@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -19,12 +20,25 @@ bool FileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
     return std::fwrite(pData, 1, nSize, pFile) == nSize;
 }
 
+void FileSystem::StartWriteBack(std::FILE* pFile) {
+#ifdef __linux__
+    if (std::fflush(pFile) == 0) sync_file_range(fileno(pFile), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)pFile;
+#endif
+}
+
 bool FileSystem::Close(std::FILE* pFile) {
     bool bOk = std::fflush(pFile) == 0 && !std::ferror(pFile);
 #ifdef _WIN32
     bOk = bOk && _commit(_fileno(pFile)) == 0;
 #else
+    // The data must be on the device before the file is renamed into place.
+#if defined(__APPLE__)
     bOk = bOk && fsync(fileno(pFile)) == 0;
+#else
+    bOk = bOk && fdatasync(fileno(pFile)) == 0;
+#endif
 #endif
     const int nSavedErrno = errno;
     const bool bClosed = std::fclose(pFile) == 0;

@@ -16,6 +16,9 @@ public:
     virtual std::FILE* CreateExclusive(const std::string& strPath);
     // Writes all bytes; false on any short write.
     virtual bool Write(std::FILE* pFile, const char* pData, std::size_t nSize);
+    // Starts writing what was written so far to the device without waiting,
+    // so that the final flush has less to wait for. Only a hint.
+    virtual void StartWriteBack(std::FILE* pFile);
     // Flushes to the device and closes; false when anything failed. The
     // file is closed in every case.
     virtual bool Close(std::FILE* pFile);
