@@ -103,21 +103,27 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome) {
 }
 
 #ifndef _WIN32
+FileBytes NotRegular(mode_t nMode) {
+    return Failure(ReportReadStatus::NotRegularFile,
+                   S_ISDIR(nMode) ? "it is a folder, not a file" : "it is not a regular file");
+}
+
 FileBytes ReadFileBytes(const std::string& strPath) {
-    // Opened without blocking and checked on the open descriptor, so a pipe or
-    // device put in the file's place can neither hang nor be read.
+    // A folder, pipe or device is refused before it is opened: opening some of
+    // them blocks or has effects of its own.
+    struct stat info {};
+    if (::stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return NotRegular(info.st_mode);
+    // Opened without blocking and checked again on the open descriptor, in case
+    // something else was put in the file's place meanwhile.
     const int nFd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (nFd < 0) {
         const int nError = errno;
         if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
         return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
     }
-    struct stat info {};
     if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const bool bFolder = S_ISDIR(info.st_mode);
         ::close(nFd);
-        return Failure(ReportReadStatus::NotRegularFile,
-                       bFolder ? "it is a folder, not a file" : "it is not a regular file");
+        return NotRegular(info.st_mode);
     }
     FileBytes bytes = ReadAll(static_cast<std::size_t>(info.st_size), [nFd](char* pTo, std::size_t nRoom) -> long {
         for (;;) {
