@@ -33,12 +33,14 @@ bool FileSystem::Close(std::FILE* pFile) {
 #ifdef _WIN32
     bOk = bOk && _commit(_fileno(pFile)) == 0;
 #else
-    // The data must be on the device before the file is renamed into place.
+    // The data must be on the device before the file is renamed into place;
+    // a file system that cannot sync at all is no write failure.
 #if defined(__APPLE__)
-    bOk = bOk && fsync(fileno(pFile)) == 0;
+    const int nSynced = bOk ? fsync(fileno(pFile)) : 0;
 #else
-    bOk = bOk && fdatasync(fileno(pFile)) == 0;
+    const int nSynced = bOk ? fdatasync(fileno(pFile)) : 0;
 #endif
+    bOk = bOk && (nSynced == 0 || errno == EINVAL || errno == ENOSYS || errno == ENOTSUP);
 #endif
     const int nSavedErrno = errno;
     const bool bClosed = std::fclose(pFile) == 0;
