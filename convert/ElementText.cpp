@@ -9,25 +9,9 @@ namespace {
 // The C locale's white space, which is what condensing has always used.
 bool IsRawWhiteSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
-// True when condensing and decoding would give the raw text back unchanged:
-// no reference, no white space at the ends, none inside but single blanks.
-bool IsAlreadyCondensed(std::string_view strRaw) {
-    if (strRaw.empty()) return true;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(strRaw.data());
-    const unsigned char* const pEnd = p + strRaw.size();
-    if (IsRawWhiteSpace(*p) || IsRawWhiteSpace(pEnd[-1])) return false;
-    for (; p < pEnd; ++p) {
-        const unsigned char ch = *p;
-        if (ch > ' ' && ch != '&') continue;  // nearly every byte
-        if (ch == '&') return false;
-        // A blank is fine when it stands alone; the text does not end in one.
-        if (ch == ' ' ? IsRawWhiteSpace(p[1]) : IsRawWhiteSpace(ch)) return false;
-    }
-    return true;
-}
-
-// The length of a NUL-terminated text that is already condensed (see above),
-// found in the same pass; 0 when it is empty or needs condensing or decoding.
+// The length of a NUL-terminated text that condensing and decoding would give
+// back unchanged (no reference, no white space at the ends, none inside but
+// single blanks), found in the same pass; 0 when it is empty or is not such.
 std::size_t CondensedLength(const char* pszRaw) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(pszRaw);
     if (IsRawWhiteSpace(*p)) return 0;
@@ -130,7 +114,6 @@ std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, TextEnc
 }  // namespace
 
 std::string CondenseAndDecode(std::string_view strRaw, TextEncoding encoding) {
-    if (IsAlreadyCondensed(strRaw)) return std::string(strRaw);
     std::string strOut;
     strOut.reserve(strRaw.size());
     bool bSeenText = false;

@@ -14,12 +14,17 @@ struct TextCase {
 
 void PrintTo(const TextCase& value, std::ostream* pStream) { *pStream << value.pszName; }
 
-// The root element's text, in a document without declaration (UTF-8).
+// The root element's text, in a document without declaration (UTF-8). The
+// walk's fast path, which reuses the caller's string, must give the same.
 std::string TextOf(const std::string& strXml) {
     ReportDocument document;
     const ReportReadResult result = document.LoadBytes(strXml.data(), strXml.size());
     EXPECT_TRUE(result) << result.strDetail;
-    return ElementText(document.Root(), document.Encoding());
+    std::string strAssigned = "stale";
+    AssignElementText(document.Root(), document.Encoding(), strAssigned);
+    const std::string strText = ElementText(document.Root(), document.Encoding());
+    EXPECT_EQ(strAssigned, strText);
+    return strText;
 }
 
 const TextCase kTextCases[] = {
