@@ -16,6 +16,20 @@ std::string MakeTempPath(const std::string& strTargetPath, unsigned nAttempt) {
     return (target.parent_path() / ("~" + target.filename().string() + szSuffix)).string();
 }
 
+// Mode bits, not access(): the check must also hold when running as root.
+bool IsWriteProtected(const std::string& strPath) {
+    std::error_code error;
+    const auto status = std::filesystem::status(strPath, error);
+    if (error || !std::filesystem::exists(status)) return false;
+    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+bool ExistsAsNonRegularFile(const std::string& strPath) {
+    std::error_code error;
+    const auto status = std::filesystem::status(strPath, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(std::string strTargetPath, FileSystem& fileSystem)
@@ -26,6 +40,15 @@ AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 bool AtomicFileWriter::Open() {
     Abandon();
     m_strError.clear();
+    // Renaming over the target would get past a read-only flag: honour it here.
+    if (IsWriteProtected(m_strTargetPath)) {
+        m_strError = "the existing file is read-only";
+        return false;
+    }
+    if (ExistsAsNonRegularFile(m_strTargetPath)) {
+        m_strError = "a folder or device of that name is in the way";
+        return false;
+    }
     for (unsigned nAttempt = 0; nAttempt < 100; ++nAttempt) {
         m_strTempPath = MakeTempPath(m_strTargetPath, nAttempt);
         errno = 0;
@@ -91,19 +114,6 @@ void AtomicFileWriter::Abandon() {
 
 void AtomicFileWriter::Fail(const char* pszStep) {
     if (!Failed()) m_strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
-}
-
-bool IsWriteProtected(const std::string& strPath) {
-    std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
-    if (error || !std::filesystem::exists(status)) return false;
-    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-}
-
-bool ExistsAsNonRegularFile(const std::string& strPath) {
-    std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 }  // namespace tarvex

@@ -18,7 +18,8 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file; false (with ErrorText) when it can't.
+    // Creates the temporary file; false (with ErrorText) when it can't, or when
+    // the target is read-only for its owner or is no regular file.
     bool Open();
     // Appends bytes; after the first failure further writes are skipped.
     bool Write(std::string_view strBytes);
@@ -29,7 +30,6 @@ public:
 
     bool Failed() const { return !m_strError.empty(); }
     const std::string& ErrorText() const { return m_strError; }
-    const std::string& TargetPath() const { return m_strTargetPath; }
 
 private:
     void Fail(const char* pszStep);
@@ -43,11 +43,5 @@ private:
     std::size_t m_nBytesSinceWriteBack = 0;
     std::string m_strError;
 };
-
-// True when strPath exists and its owner may not write it (a read-only price file).
-bool IsWriteProtected(const std::string& strPath);
-
-// True when strPath exists and is not a regular file.
-bool ExistsAsNonRegularFile(const std::string& strPath);
 
 }  // namespace tarvex

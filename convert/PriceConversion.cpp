@@ -64,10 +64,7 @@ ConversionOutcome Run(const std::string& strDroppedPath, IConversionPlatform& pl
     std::optional<AtomicFileWriter> textFile;
     std::optional<TextPriceStream> textStream;
     if (IsTextKind(g_nKind)) {
-        // The older file is replaced only at the end, so a read-only one must be
-        // refused here, before the report is read.
-        if (IsWriteProtected(strOutputPath) || ExistsAsNonRegularFile(strOutputPath))
-            return Stop(platform, messages::kOutputOpenFailed);
+        // Opening refuses a read-only target, so that happens before the report is read.
         textFile.emplace(strOutputPath, fileSystem);
         if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed);
         textStream.emplace(*textFile);

@@ -71,9 +71,6 @@ std::int32_t CXmlDocWriter::Save() {
         return m_nLastError;
     };
     if (!m_pDocument || m_bIncomplete) return fail("there was not enough memory to build the document");
-    // Replacing the file by renaming would get past a read-only flag; honour it.
-    if (IsWriteProtected(strPath)) return fail("the existing file is read-only");
-    if (ExistsAsNonRegularFile(strPath)) return fail("a folder or device of that name is in the way");
     try {
         AtomicFileWriter file(strPath, m_fileSystem);
         if (!file.Open()) return fail(file.ErrorText());
