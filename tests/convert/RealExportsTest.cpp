@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> RealExports() {
     std::vector<std::string> paths;
-    const std::filesystem::path folder = std::filesystem::path(TARVEX_SHARED_DIR) / "real-exports";
+    const std::filesystem::path folder = std::filesystem::path(TARVEX_TEST_DATA_DIR) / "real-exports";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".xml") paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, ReaderDifferentialCase, testing::ValuesIn(kD
 
 // The real exports: namespaces, attributes everywhere, one element per line.
 TEST(ReaderDifferential, RealExportsReadAlike) {
-    const std::filesystem::path folder = std::filesystem::path(TARVEX_SHARED_DIR) / "real-exports";
+    const std::filesystem::path folder = std::filesystem::path(TARVEX_TEST_DATA_DIR) / "real-exports";
     int nExports = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".xml") continue;
@@ -214,7 +214,7 @@ TEST(ReaderDifferential, RealExportsReadAlike) {
         EXPECT_GT(tally.nTexts, 100) << entry.path();
         ++nExports;
     }
-    EXPECT_GT(nExports, 0) << "no exports in " << folder;
+    EXPECT_EQ(nExports, 4) << "exports in " << folder;
 }
 
 // ---------------------------------------------------------------------------
