@@ -10,7 +10,8 @@ exports do; those are never read by the converter. One element per line, two
 blanks of indentation per level, LF line ends.
 
 The item code object comes last in each item, so every item yields exactly one
-row. The output is a pure function of the seed and the target size.
+row. The output is a pure function of the seed and the target size (or the
+item count, for the small examples a reader can follow line by line).
 
 Prints one JSON line on stdout: {"path", "bytes", "items", "seed"}.
 """
@@ -165,7 +166,7 @@ def item(w, rng, serial):
     w.close("FormattedAreaPair")
 
 
-def generate(stream, target_bytes, seed):
+def generate(stream, target_bytes, seed, max_items=None):
     rng = random.Random(seed)
     w = Writer(stream)
     w.line('<?xml version="1.0" encoding="UTF-8" ?>')
@@ -178,6 +179,9 @@ def generate(stream, target_bytes, seed):
 
     items = 0
 
+    def done():
+        return items >= max_items if max_items is not None else w.bytes >= target_bytes
+
     def group(level, index):
         nonlocal items
         field, label, _ = GROUP_LEVELS[level - 1]
@@ -188,19 +192,22 @@ def generate(stream, target_bytes, seed):
         group_area(w, rng, "Header", level, label, group_text, 0)
         before = items
         if level == len(GROUP_LEVELS):
-            for _ in range(rng.randrange(*DETAILS_PER_GROUP)):
+            count = rng.randrange(*DETAILS_PER_GROUP)
+            if max_items is not None:
+                count = min(count, max_items - items)
+            for _ in range(count):
                 item(w, rng, items)
                 items += 1
         else:
             for child in range(GROUP_LEVELS[level][2]):
                 group(level + 1, child)
-                if w.bytes >= target_bytes:
+                if done():
                     break
         group_area(w, rng, "Footer", level, label, group_text, items - before)
         w.close("FormattedAreaPair")
 
     index = 0
-    while w.bytes < target_bytes:
+    while not done():
         group(1, index)
         index += 1
 
@@ -219,9 +226,10 @@ def main():
     parser.add_argument("output", help="file to write")
     parser.add_argument("--megabytes", type=float, default=50.0, help="approximate size (MB, 10^6 bytes)")
     parser.add_argument("--seed", type=int, default=2014)
+    parser.add_argument("--items", type=int, help="exact number of items instead of a size")
     args = parser.parse_args()
     with open(args.output, "w", encoding="ascii", newline="\n") as stream:
-        size, items = generate(stream, int(args.megabytes * 1e6), args.seed)
+        size, items = generate(stream, int(args.megabytes * 1e6), args.seed, args.items)
     json.dump({"path": args.output, "bytes": size, "items": items, "seed": args.seed}, sys.stdout)
     sys.stdout.write("\n")
 

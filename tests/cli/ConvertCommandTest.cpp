@@ -214,5 +214,35 @@ TEST_F(ConvertCommand, DashDashEndsOptions) {
     EXPECT_EQ(run.nExit, 0) << run.strErr;
 }
 
+// The README's first commands, run as written from the top of a clone: each
+// example report gives the price file kept beside the test data.
+TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
+    const struct {
+        const char* pszReport;
+        const char* pszPriceFile;
+    } kExamples[] = {
+        {"a006-report.xml", "a006price.txt"},
+        {"a021-report.xml", "a021price.csv"},
+        {"dm01-report.xml", "dm01price.xml"},
+    };
+    std::vector<std::string> examples;
+    for (const auto& example : kExamples) examples.push_back(example.pszReport);
+    EXPECT_EQ(test::ListFolder(TARVEX_SOURCE_DIR "/examples"), examples) << "every example needs a row here";
+
+    const std::string strOut = m_dir / "out";
+    std::filesystem::create_directory(strOut);
+    for (const auto& example : kExamples) {
+        const ProcessRun run = RunConverter({std::string("examples/") + example.pszReport, "--output-dir", strOut,
+                                             "--effective-date", "06/01/2014"},
+                                            Home(), TARVEX_SOURCE_DIR);
+        EXPECT_EQ(run.nExit, 0) << example.pszReport << run.strErr;
+        EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 3.\n") << example.pszReport;
+        EXPECT_EQ(test::ReadFileBytes(strOut + "/" + example.pszPriceFile),
+                  test::ReadFileBytes(std::string(TARVEX_TEST_DATA_DIR "/examples/") + example.pszPriceFile))
+            << example.pszReport;
+    }
+    EXPECT_TRUE(test::ListFolder(Desktop()).empty());
+}
+
 }  // namespace
 }  // namespace tarvex
