@@ -140,7 +140,8 @@ bool DropUrls(QWidget* pTarget, const QStringList& urls, Qt::DropAction* pAction
 
 std::unique_ptr<QTemporaryDir> MakeTemporaryHome() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto pHome = std::make_unique<QTemporaryDir>();
+    const std::filesystem::path pattern = TestRoot() / "tarvex-gui-XXXXXX";
+    auto pHome = std::make_unique<QTemporaryDir>(QString::fromStdString(pattern.string()));
     if (!pHome->isValid()) return nullptr;
     g_strHome = pHome->path();
     const QDir home(g_strHome);

@@ -7,34 +7,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <vector>
 
 #include "RandomDocuments.h"
+#include "TestSupport.h"
 #include "XmlDocWriter.h"
 
 namespace tarvex::test {
 namespace {
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("tarvex-differential-" + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string operator/(const char* pszName) const { return (m_path / pszName).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 std::string ReadBytes(const std::string& strPath) {
     std::ifstream file(strPath, std::ios::binary);
@@ -126,7 +107,7 @@ std::string Describe(const WriterScript& script) {
 }
 
 TEST(PrinterDifferential, GeneratedDocumentsPrintAlike) {
-    ScratchFolder folder;
+    TempDir folder;
     const std::string strOurPath = folder / "ours.xml";
     const std::string strReferencePath = folder / "reference.xml";
     long nAttributesSetTwice = 0, nHexReferences = 0;
@@ -153,7 +134,7 @@ TEST(PrinterDifferential, GeneratedDocumentsPrintAlike) {
 // The one deliberate difference, shown plainly: a complete hexadecimal
 // reference passes through; an incomplete one is escaped as the reference does.
 TEST(PrinterDifferential, HexReferencesAreTheOneDifference) {
-    ScratchFolder folder;
+    TempDir folder;
     WriterScript script;
     script.strRootName = "r";
     script.steps = {{WriterStep::Kind::AddElement, 0, "v", "&#xE9;&#x1F600;"},

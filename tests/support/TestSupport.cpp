@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "PriceFileKind.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -9,9 +11,49 @@
 
 namespace tarvex::test {
 
+namespace {
+
+bool HoldsNoKindCode(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    return !error && DetectPriceFileKind(path.string()) == KIND_NONE &&
+           DetectPriceFileKind(canonical.string()) == KIND_NONE;
+}
+
+bool IsWritableFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) return false;
+    std::random_device random;
+    const std::filesystem::path probe = path / ("tarvex-probe-" + std::to_string(random()));
+    if (!std::filesystem::create_directory(probe, error)) return false;
+    std::filesystem::remove(probe, error);
+    return true;
+}
+
+std::filesystem::path ChooseTestRoot() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (!error) candidates.push_back(temp);
+    candidates.insert(candidates.end(), {"/tmp", "/var/tmp"});
+    const std::filesystem::path working = std::filesystem::current_path(error);
+    if (!error) candidates.push_back(working);
+    for (const std::filesystem::path& candidate : candidates)
+        if (candidate.is_absolute() && HoldsNoKindCode(candidate) && IsWritableFolder(candidate)) return candidate;
+    throw std::runtime_error("no writable temporary folder whose path holds no kind code (a006, a005, a021, dm01, "
+                             "dd01); set TMPDIR to one");
+}
+
+}  // namespace
+
+const std::filesystem::path& TestRoot() {
+    static const std::filesystem::path root = ChooseTestRoot();
+    return root;
+}
+
 TempDir::TempDir() {
     std::random_device random;
-    const auto base = std::filesystem::temp_directory_path();
+    const auto& base = TestRoot();
     for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
         m_path = base / ("tarvex-test-" + std::to_string(random()));
         if (std::filesystem::create_directory(m_path)) return;

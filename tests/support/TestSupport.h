@@ -14,7 +14,14 @@
 
 namespace tarvex::test {
 
-// A fresh folder, removed with everything in it at the end of the test.
+// The folder every test makes its own folders in. The run reads the kind from
+// anywhere in a path, so this is the system's temporary folder only when its
+// path holds no kind code; otherwise the first such of /tmp, /var/tmp and the
+// working folder. Throws when none is usable.
+const std::filesystem::path& TestRoot();
+
+// A fresh folder under TestRoot(), removed with everything in it at the end of
+// the test.
 class TempDir {
 public:
     TempDir();
