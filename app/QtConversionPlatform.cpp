@@ -20,7 +20,7 @@ std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
     return ParseEffectiveDate(dlg.m_strEffectiveDate.toStdString());
 }
 
-std::optional<std::string> QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
+std::optional<std::filesystem::path> QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
 
 void QtConversionPlatform::EndMainWindow() { m_mainWindow.OnOK(); }
 

@@ -15,7 +15,7 @@ public:
     void ShowMessage(const std::string& strText, MessageIcon icon) override;
     // The effective date dialog, owned by the main window while it runs.
     std::optional<CalendarDate> AskEffectiveDate() override;
-    std::optional<std::string> DesktopFolder() override;
+    std::optional<std::filesystem::path> DesktopFolder() override;
     void EndMainWindow() override;
 
 private:

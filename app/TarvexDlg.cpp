@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -41,15 +41,44 @@ private:
     bool m_bWas;
 };
 
+// A local file's path as the system names it. On Linux the URL's own bytes,
+// not decoded as UTF-8: a name that is no valid UTF-8 still opens.
+std::filesystem::path LocalPathOf(const QUrl& url) {
+#ifdef _WIN32
+    return std::filesystem::path(QDir::toNativeSeparators(url.toLocalFile()).toStdWString());
+#else
+    return std::filesystem::path(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+#endif
+}
+
+// A path from a Qt file chooser, in the system's form.
+std::filesystem::path LocalPathOf(const QString& strFile) {
+#ifdef _WIN32
+    return std::filesystem::path(QDir::toNativeSeparators(strFile).toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(strFile).toStdString());
+#endif
+}
+
+QString DisplayText(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+using PathList = std::vector<std::filesystem::path>;
+
 // The local files of a drag; none when it carries anything else.
-std::optional<QStringList> DraggedFiles(const QMimeData* pData) {
+std::optional<PathList> DraggedFiles(const QMimeData* pData) {
     if (pData == nullptr || !pData->hasUrls()) return std::nullopt;
-    QStringList files;
+    PathList files;
     for (const QUrl& url : pData->urls()) {
         if (!url.isLocalFile()) return std::nullopt;
-        files << url.toLocalFile();
+        files.push_back(LocalPathOf(url));
     }
-    if (files.isEmpty()) return std::nullopt;
+    if (files.empty()) return std::nullopt;
     return files;
 }
 
@@ -114,7 +143,9 @@ bool CTarvexDlg::OnInitDialog() {
 
 int CTarvexDlg::DoModal() { return exec(); }
 
-void CTarvexDlg::ProcessPriceFile(const std::string& strDroppedPath) { RunPriceConversion(strDroppedPath, m_platform); }
+void CTarvexDlg::ProcessPriceFile(const std::filesystem::path& droppedPath) {
+    RunPriceConversion(droppedPath, m_platform);
+}
 
 void CTarvexDlg::OnOK() { QDialog::done(templates::IDOK); }
 
@@ -130,34 +161,35 @@ bool CTarvexDlg::TakesDrops() const {
     return pModal == nullptr || pModal == this;
 }
 
-void CTarvexDlg::OnDropFiles(const QStringList& files) {
+void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     const BusyScope busy(m_bInDrop);
     if (files.size() != 1) {
         AfxMessageBox(QString::fromLatin1(messages::kOnlyOneFile), MessageIcon::Error, this);
         return;
     }
-    const QString strPath = QDir::toNativeSeparators(QFileInfo(files.front()).absoluteFilePath());
-    ProcessPriceFile(strPath.toLocal8Bit().toStdString());
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(files.front(), error);
+    ProcessPriceFile(error ? files.front() : absolute);
 }
 
 void CTarvexDlg::OnFileOpen() {
     if (!TakesDrops()) return;
-    QStringList files;
+    QStringList chosen;
     {
         // A native file chooser may not count as a Qt modal window.
         const BusyScope busy(m_bInDrop);
-        files = QFileDialog::getOpenFileNames(this, tr("Choose the Report File"), QString(),
+        chosen = QFileDialog::getOpenFileNames(this, tr("Choose the Report File"), QString(),
                                               tr("All files (*);;XML files (*.xml)"));
     }
-    if (files.isEmpty()) return;  // the chooser was cancelled
+    if (chosen.isEmpty()) return;  // the chooser was cancelled
+    PathList files;
+    for (const QString& strFile : chosen) files.push_back(LocalPathOf(strFile));
     OnDropFiles(files);
 }
 
 void CTarvexDlg::OnHelp() {
-    const std::optional<std::string> desktop = FindDesktopFolder();
-    const QString strDesktop = desktop
-                                   ? QString::fromLocal8Bit(desktop->data(), static_cast<qsizetype>(desktop->size()))
-                                   : tr("(the desktop folder cannot be found)");
+    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
+    const QString strDesktop = desktop ? DisplayText(*desktop) : tr("(the desktop folder cannot be found)");
     AfxMessageBox(tr("Drag the report file exported from KVT onto this window, or press Ctrl+O "
                      "or double-click the window to choose it. Its name must contain a006, a005, "
                      "a021, dm01 or dd01.\n\n"
@@ -184,7 +216,7 @@ void CTarvexDlg::dragMoveEvent(QDragMoveEvent* pEvent) {
 }
 
 void CTarvexDlg::dropEvent(QDropEvent* pEvent) {
-    const std::optional<QStringList> files = DraggedFiles(pEvent->mimeData());
+    const std::optional<PathList> files = DraggedFiles(pEvent->mimeData());
     if (!files || !TakesDrops() || !AcceptWithoutMoving(pEvent)) {
         pEvent->ignore();
         return;

@@ -11,8 +11,8 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <QStringList>
-#include <string>
+#include <filesystem>
+#include <vector>
 
 #include "QtConversionPlatform.h"
 
@@ -30,14 +30,14 @@ public:
     int DoModal();
 
     // The conversion run for one dropped file (the core does all of it).
-    void ProcessPriceFile(const std::string& strDroppedPath);
+    void ProcessPriceFile(const std::filesystem::path& droppedPath);
 
     // The dialog's OK and cancel commands: end the window with IDOK or IDCANCEL.
     void OnOK();
     void OnCancel();
 
     // The one-file rule, for drops and for files chosen with Ctrl+O.
-    void OnDropFiles(const QStringList& files);
+    void OnDropFiles(const std::vector<std::filesystem::path>& files);
     // Ctrl+O and a double-click: choose the report file instead of dragging it.
     void OnFileOpen();
     // F1: how to use the tool and where the price file goes.

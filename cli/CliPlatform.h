@@ -5,6 +5,7 @@
 
 #include "ConversionPlatform.h"
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -14,14 +15,14 @@ namespace tarvex::cli {
 
 class CliPlatform : public IConversionPlatform {
 public:
-    using DesktopLookup = std::function<std::optional<std::string>()>;
+    using DesktopLookup = std::function<std::optional<std::filesystem::path>()>;
 
     CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
                 std::optional<CalendarDate> effectiveDate);
 
     void ShowMessage(const std::string& strText, MessageIcon icon) override;
     std::optional<CalendarDate> AskEffectiveDate() override { return m_effectiveDate; }
-    std::optional<std::string> DesktopFolder() override { return m_desktopLookup(); }
+    std::optional<std::filesystem::path> DesktopFolder() override { return m_desktopLookup(); }
     void EndMainWindow() override { m_bEnded = true; }
 
     bool Ended() const { return m_bEnded; }

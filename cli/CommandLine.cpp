@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "PathText.h"
+
 namespace tarvex::cli {
 
 const char* const kUsage =
@@ -34,11 +36,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             return commandLine;
         }
         if (!bOptionsEnded && (strArgument == "--output-dir" || strArgument == "--effective-date")) {
-            std::optional<std::string>& value =
-                strArgument == "--output-dir" ? commandLine.outputDir : commandLine.effectiveDate;
-            if (value) return UsageError(strArgument + " is given twice");
+            const bool bOutputDir = strArgument == "--output-dir";
+            if (bOutputDir ? commandLine.outputDir.has_value() : commandLine.effectiveDate.has_value())
+                return UsageError(strArgument + " is given twice");
             if (i + 1 >= arguments.size()) return UsageError(strArgument + " needs a value");
-            value = arguments[++i];
+            const std::string& strValue = arguments[++i];
+            if (bOutputDir)
+                commandLine.outputDir = PathFromText(strValue);
+            else
+                commandLine.effectiveDate = strValue;
             continue;
         }
         if (!bOptionsEnded && strArgument == "--") {
@@ -53,7 +59,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!report) return UsageError("no REPORT given");
     if (report->empty()) return UsageError("REPORT is empty");
     commandLine.action = CommandLine::Action::Convert;
-    commandLine.strReport = *report;
+    commandLine.report = PathFromText(*report);
     return commandLine;
 }
 

@@ -3,6 +3,7 @@
 //   tarvex-convert [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT
 //   tarvex-convert --help | --version
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@ namespace tarvex::cli {
 struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };
     Action action = Action::UsageError;
-    std::string strReport;
-    std::optional<std::string> outputDir;
+    std::filesystem::path report;
+    std::optional<std::filesystem::path> outputDir;
     std::optional<std::string> effectiveDate;
     std::string strProblem;  // for UsageError
 };
 
+// The arguments after the program name, as PathText writes paths (UTF-8 on
+// Windows, the system's bytes elsewhere).
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;

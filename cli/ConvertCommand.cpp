@@ -3,6 +3,7 @@
 #include "CliPlatform.h"
 #include "CommandLine.h"
 #include "Messages.h"
+#include "PathText.h"
 #include "PriceConversion.h"
 #include "PriceFileKind.h"
 
@@ -17,7 +18,7 @@
 namespace tarvex::cli {
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<std::optional<std::string>()>& findDesktopFolder) {
+                      const std::function<std::optional<std::filesystem::path>()>& findDesktopFolder) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
@@ -38,29 +39,29 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
 
     // A drop from a file manager always gives the full path.
     std::error_code error;
-    const std::string strReport = fs::absolute(commandLine.strReport, error).string();
+    const fs::path report = fs::absolute(commandLine.report, error);
     if (error) {
         err << "Cannot read the report file: its path cannot be made absolute (" << error.message() << ").\n";
         return kExitStopped;
     }
 
-    std::function<std::optional<std::string>()> desktopLookup = findDesktopFolder;
+    CliPlatform::DesktopLookup desktopLookup = findDesktopFolder;
     if (commandLine.outputDir) {
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
         if (error || !fs::exists(outputDir, error)) {
-            err << "The output folder does not exist: " << *commandLine.outputDir << '\n';
+            err << "The output folder does not exist: " << PathText(*commandLine.outputDir) << '\n';
             return kExitStopped;
         }
         if (!fs::is_directory(outputDir, error)) {
-            err << "The output folder is not a folder: " << *commandLine.outputDir << '\n';
+            err << "The output folder is not a folder: " << PathText(*commandLine.outputDir) << '\n';
             return kExitStopped;
         }
-        desktopLookup = [strDir = outputDir.string()]() -> std::optional<std::string> { return strDir; };
+        desktopLookup = [outputDir]() -> std::optional<fs::path> { return outputDir; };
     }
 
     // The date dialog's rule, applied up front: a command line can't be asked again.
     std::optional<CalendarDate> effectiveDate;
-    if (commandLine.effectiveDate && IsXmlKind(DetectPriceFileKind(strReport))) {
+    if (commandLine.effectiveDate && IsXmlKind(DetectPriceFileKind(report))) {
         effectiveDate = ParseEffectiveDate(*commandLine.effectiveDate);
         if (!effectiveDate || !IsAcceptedEffectiveDay(*effectiveDate)) {
             err << messages::kEffectiveDateNotSunday << '\n';
@@ -69,7 +70,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     }
 
     CliPlatform platform(out, err, desktopLookup, effectiveDate);
-    const ConversionOutcome outcome = RunPriceConversion(strReport, platform);
+    const ConversionOutcome outcome = RunPriceConversion(report, platform);
     return outcome == ConversionOutcome::Completed ? kExitCompleted : kExitStopped;
 }
 

@@ -3,6 +3,7 @@
 // 0 after the completion message, 1 after a stop or refusal (a message was
 // printed and no price file was created or changed), 2 for a usage error.
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -16,6 +17,6 @@ inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<std::optional<std::string>()>& findDesktopFolder);
+                      const std::function<std::optional<std::filesystem::path>()>& findDesktopFolder);
 
 }  // namespace tarvex::cli

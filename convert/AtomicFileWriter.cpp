@@ -7,33 +7,35 @@
 namespace tarvex {
 namespace {
 
-std::string MakeTempPath(const std::string& strTargetPath, unsigned nAttempt) {
+std::filesystem::path MakeTempPath(const std::filesystem::path& targetPath, unsigned nAttempt) {
     static std::mt19937 generator{std::random_device{}()};
     char szSuffix[32];
     std::snprintf(szSuffix, sizeof szSuffix, ".%08x%u.tmp", static_cast<unsigned>(generator()), nAttempt);
     // Beside the target, so the final rename stays within one folder.
-    const std::filesystem::path target(strTargetPath);
-    return (target.parent_path() / ("~" + target.filename().string() + szSuffix)).string();
+    std::filesystem::path name = "~";
+    name += targetPath.filename();
+    name += szSuffix;
+    return targetPath.parent_path() / name;
 }
 
 // Mode bits, not access(): the check must also hold when running as root.
-bool IsWriteProtected(const std::string& strPath) {
+bool IsWriteProtected(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
+    const auto status = std::filesystem::status(path, error);
     if (error || !std::filesystem::exists(status)) return false;
     return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
 }
 
-bool ExistsAsNonRegularFile(const std::string& strPath) {
+bool ExistsAsNonRegularFile(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
+    const auto status = std::filesystem::status(path, error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string strTargetPath, FileSystem& fileSystem)
-    : m_strTargetPath(std::move(strTargetPath)), m_fileSystem(fileSystem) {}
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path targetPath, FileSystem& fileSystem)
+    : m_targetPath(std::move(targetPath)), m_fileSystem(fileSystem) {}
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
@@ -41,22 +43,22 @@ bool AtomicFileWriter::Open() {
     Abandon();
     m_strError.clear();
     // Renaming over the target would get past a read-only flag: honour it here.
-    if (IsWriteProtected(m_strTargetPath)) {
+    if (IsWriteProtected(m_targetPath)) {
         m_strError = "the existing file is read-only";
         return false;
     }
-    if (ExistsAsNonRegularFile(m_strTargetPath)) {
+    if (ExistsAsNonRegularFile(m_targetPath)) {
         m_strError = "a folder or device of that name is in the way";
         return false;
     }
     for (unsigned nAttempt = 0; nAttempt < 100; ++nAttempt) {
-        m_strTempPath = MakeTempPath(m_strTargetPath, nAttempt);
+        m_tempPath = MakeTempPath(m_targetPath, nAttempt);
         errno = 0;
-        m_pFile = m_fileSystem.CreateExclusive(m_strTempPath);
+        m_pFile = m_fileSystem.CreateExclusive(m_tempPath);
         if (m_pFile) return true;
         if (errno != EEXIST) break;
     }
-    m_strTempPath.clear();
+    m_tempPath.clear();
     Fail("create a temporary file");
     return false;
 }
@@ -92,12 +94,12 @@ bool AtomicFileWriter::Commit() {
         return false;
     }
     errno = 0;
-    if (!m_fileSystem.Rename(m_strTempPath, m_strTargetPath)) {
+    if (!m_fileSystem.Rename(m_tempPath, m_targetPath)) {
         Fail("replace the file");
         Abandon();
         return false;
     }
-    m_strTempPath.clear();
+    m_tempPath.clear();
     return true;
 }
 
@@ -106,9 +108,9 @@ void AtomicFileWriter::Abandon() {
         m_fileSystem.Close(m_pFile);
         m_pFile = nullptr;
     }
-    if (!m_strTempPath.empty()) {
-        m_fileSystem.Remove(m_strTempPath);
-        m_strTempPath.clear();
+    if (!m_tempPath.empty()) {
+        m_fileSystem.Remove(m_tempPath);
+        m_tempPath.clear();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@ namespace tarvex {
 
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string strTargetPath, FileSystem& fileSystem = RealFileSystem());
+    explicit AtomicFileWriter(std::filesystem::path targetPath, FileSystem& fileSystem = RealFileSystem());
     ~AtomicFileWriter();  // abandons an uncommitted file
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -34,8 +35,8 @@ public:
 private:
     void Fail(const char* pszStep);
 
-    std::string m_strTargetPath;
-    std::string m_strTempPath;
+    std::filesystem::path m_targetPath;
+    std::filesystem::path m_tempPath;
     FileSystem& m_fileSystem;
     static constexpr std::size_t kWriteBackStep = std::size_t(1) << 20;
 

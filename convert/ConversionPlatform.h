@@ -5,6 +5,7 @@
 
 #include "EffectiveDate.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,7 @@ public:
     virtual std::optional<CalendarDate> AskEffectiveDate() = 0;
 
     // File-system path of the user's desktop folder; none when it cannot be found.
-    virtual std::optional<std::string> DesktopFolder() = 0;
+    virtual std::optional<std::filesystem::path> DesktopFolder() = 0;
 
     // Ends the main window after a finished conversion.
     virtual void EndMainWindow() = 0;

@@ -14,7 +14,13 @@
 
 namespace tarvex {
 
-std::FILE* FileSystem::CreateExclusive(const std::string& strPath) { return std::fopen(strPath.c_str(), "wbx"); }
+std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wbx");
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
 
 bool FileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
     return std::fwrite(pData, 1, nSize, pFile) == nSize;
@@ -48,14 +54,17 @@ bool FileSystem::Close(std::FILE* pFile) {
     return bOk && bClosed;
 }
 
-bool FileSystem::Rename(const std::string& strFrom, const std::string& strTo) {
+bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code error;
-    std::filesystem::rename(strFrom, strTo, error);
+    std::filesystem::rename(from, to, error);
     if (error) errno = error.default_error_condition().value();
     return !error;
 }
 
-bool FileSystem::Remove(const std::string& strPath) { return std::remove(strPath.c_str()) == 0; }
+bool FileSystem::Remove(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::remove(path, error) && !error;
+}
 
 FileSystem& RealFileSystem() {
     static FileSystem fileSystem;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace tarvex {
@@ -13,7 +14,7 @@ public:
     virtual ~FileSystem() = default;
 
     // Creates a new file for binary writing; fails when it already exists.
-    virtual std::FILE* CreateExclusive(const std::string& strPath);
+    virtual std::FILE* CreateExclusive(const std::filesystem::path& path);
     // Writes all bytes; false on any short write.
     virtual bool Write(std::FILE* pFile, const char* pData, std::size_t nSize);
     // Starts writing what was written so far to the device without waiting,
@@ -22,9 +23,9 @@ public:
     // Flushes to the device and closes; false when anything failed. The
     // file is closed in every case.
     virtual bool Close(std::FILE* pFile);
-    // Replaces strTo with strFrom in one step.
-    virtual bool Rename(const std::string& strFrom, const std::string& strTo);
-    virtual bool Remove(const std::string& strPath);
+    // Replaces to with from in one step.
+    virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual bool Remove(const std::filesystem::path& path);
 };
 
 // The file system of the machine.

@@ -16,20 +16,14 @@
 namespace tarvex {
 namespace {
 
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
 // An earlier price file dropped again names the file the run would replace.
-bool NameSameFile(const std::string& strFirst, const std::string& strSecond) {
+bool NameSameFile(const std::filesystem::path& firstPath, const std::filesystem::path& secondPath) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::equivalent(strFirst, strSecond, error) && !error) return true;
-    const fs::path first = fs::weakly_canonical(strFirst, error);
+    if (fs::equivalent(firstPath, secondPath, error) && !error) return true;
+    const fs::path first = fs::weakly_canonical(firstPath, error);
     if (error) return false;
-    const fs::path second = fs::weakly_canonical(strSecond, error);
+    const fs::path second = fs::weakly_canonical(secondPath, error);
     return !error && first == second;
 }
 
@@ -51,21 +45,21 @@ ConversionOutcome Stop(IConversionPlatform& platform, const std::string& strMess
     return ConversionOutcome::Stopped;
 }
 
-ConversionOutcome Run(const std::string& strDroppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
-    g_nKind = DetectPriceFileKind(strDroppedPath);
+ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
+    g_nKind = DetectPriceFileKind(droppedPath);
     if (g_nKind == KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
-    const std::optional<std::string> desktop = platform.DesktopFolder();
+    const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();
     if (!desktop || desktop->empty()) return Stop(platform, messages::kNoDesktopFolder);
-    const std::string strOutputPath = *desktop + kPathSeparator + PriceFileName(g_nKind, strDroppedPath);
-    if (NameSameFile(strDroppedPath, strOutputPath)) return Stop(platform, messages::kDroppedPriceFile);
+    const std::filesystem::path outputPath = *desktop / PriceFileName(g_nKind, droppedPath);
+    if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
     XmlDocumentGuard xmlGuard;
     std::optional<AtomicFileWriter> textFile;
     std::optional<TextPriceStream> textStream;
     if (IsTextKind(g_nKind)) {
         // Opening refuses a read-only target, so that happens before the report is read.
-        textFile.emplace(strOutputPath, fileSystem);
+        textFile.emplace(outputPath, fileSystem);
         if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed);
         textStream.emplace(*textFile);
     } else if (!BeginXmlPriceDocument(platform, fileSystem)) {
@@ -73,14 +67,14 @@ ConversionOutcome Run(const std::string& strDroppedPath, IConversionPlatform& pl
     }
 
     std::int32_t nEntryCount = 0;
-    const ReportReadResult read = ParseReportFile(strDroppedPath, textStream ? &*textStream : nullptr, &nEntryCount);
+    const ReportReadResult read = ParseReportFile(droppedPath, textStream ? &*textStream : nullptr, &nEntryCount);
     if (!read) return Stop(platform, DescribeReportReadFailure(read));
 
     if (textFile) {
         if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailedPrefix + textFile->ErrorText() + ".");
     } else {
         std::string strError;
-        if (EndXmlPriceDocument(strOutputPath, strError) != 0)
+        if (EndXmlPriceDocument(outputPath, strError) != 0)
             return Stop(platform, messages::kPriceFileWriteFailedPrefix + strError + ".");
     }
 
@@ -91,14 +85,14 @@ ConversionOutcome Run(const std::string& strDroppedPath, IConversionPlatform& pl
 
 }  // namespace
 
-ConversionOutcome RunPriceConversion(const std::string& strDroppedPath, IConversionPlatform& platform) {
-    return RunPriceConversion(strDroppedPath, platform, RealFileSystem());
+ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform) {
+    return RunPriceConversion(droppedPath, platform, RealFileSystem());
 }
 
-ConversionOutcome RunPriceConversion(const std::string& strDroppedPath, IConversionPlatform& platform,
+ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
     try {
-        return Run(strDroppedPath, platform, fileSystem);
+        return Run(droppedPath, platform, fileSystem);
     } catch (const std::bad_alloc&) {
         // Whatever was half built has been released on the way out.
         return Stop(platform, std::string(messages::kReportUnreadablePrefix) +

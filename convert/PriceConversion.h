@@ -5,7 +5,7 @@
 
 #include "ConversionPlatform.h"
 
-#include <string>
+#include <filesystem>
 
 namespace tarvex {
 
@@ -17,11 +17,11 @@ enum class ConversionOutcome {
     Stopped,    // a message told the user why; no price file was created or changed
 };
 
-// Runs one conversion of the report at strDroppedPath (taken whole, any length).
-ConversionOutcome RunPriceConversion(const std::string& strDroppedPath, IConversionPlatform& platform);
+// Runs one conversion of the report at droppedPath (taken whole, any length).
+ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform);
 
 // The same, writing through the given file system (tests make its calls fail).
-ConversionOutcome RunPriceConversion(const std::string& strDroppedPath, IConversionPlatform& platform,
+ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem);
 
 }  // namespace tarvex

@@ -1,5 +1,9 @@
 #include "PriceFileKind.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 namespace tarvex {
 namespace {
 
@@ -18,27 +22,32 @@ constexpr KindRow kKindTable[] = {
     {"dd01", "DD01", KIND_DD01},
 };
 
-bool Contains(std::string_view strText, const char* pszCode) {
-    return strText.find(pszCode) != std::string_view::npos;
+// The codes are ASCII, so they compare alike with bytes and with UTF-16 units.
+bool Contains(const std::filesystem::path& path, const char* pszCode) {
+    using Char = std::filesystem::path::value_type;
+    const std::basic_string_view<Char> text = path.native();
+    const char* pszEnd = pszCode + std::strlen(pszCode);
+    return std::search(text.begin(), text.end(), pszCode, pszEnd, [](Char c, char code) {
+               return c == static_cast<Char>(static_cast<unsigned char>(code));
+           }) != text.end();
 }
 
 }  // namespace
 
-PriceFileKind DetectPriceFileKind(std::string_view strPath) {
+PriceFileKind DetectPriceFileKind(const std::filesystem::path& path) {
     PriceFileKind nKind = KIND_NONE;
     for (const KindRow& row : kKindTable) {
-        if (Contains(strPath, row.pszLower) || Contains(strPath, row.pszUpper)) nKind = row.nKind;
+        if (Contains(path, row.pszLower) || Contains(path, row.pszUpper)) nKind = row.nKind;
     }
     return nKind;
 }
 
-std::string PriceFileName(PriceFileKind nKind, std::string_view strDroppedPath) {
+std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& droppedPath) {
     switch (nKind) {
     case KIND_A006:
         return "a006price.txt";
     case KIND_A005_A021:
-        return Contains(strDroppedPath, "a005") || Contains(strDroppedPath, "A005") ? "a005price.csv"
-                                                                                     : "a021price.csv";
+        return Contains(droppedPath, "a005") || Contains(droppedPath, "A005") ? "a005price.csv" : "a021price.csv";
     case KIND_DM01:
         return "dm01price.xml";
     case KIND_DD01:

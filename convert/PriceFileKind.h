@@ -2,8 +2,8 @@
 // Which price file a dropped report becomes, decided by a code in its path.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace tarvex {
 
@@ -15,12 +15,13 @@ inline constexpr PriceFileKind KIND_DD01 = 3;       // XML price document, "dd01
 inline constexpr PriceFileKind KIND_NONE = 255;
 
 // Searches the whole path (folders and extension too), case-sensitively, for
-// each code of the kind table in order; the last matching row wins.
-PriceFileKind DetectPriceFileKind(std::string_view strPath);
+// each code of the kind table in order; the last matching row wins. The path's
+// own characters are searched: bytes on Linux, UTF-16 on Windows.
+PriceFileKind DetectPriceFileKind(const std::filesystem::path& path);
 
 // The fixed output file name of a kind; for KIND_A005_A021 the dropped path
 // decides between "a005price.csv" and "a021price.csv". Empty for KIND_NONE.
-std::string PriceFileName(PriceFileKind nKind, std::string_view strDroppedPath);
+std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& droppedPath);
 
 bool IsTextKind(PriceFileKind nKind);
 bool IsXmlKind(PriceFileKind nKind);

@@ -108,14 +108,14 @@ FileBytes NotRegular(mode_t nMode) {
                    S_ISDIR(nMode) ? "it is a folder, not a file" : "it is not a regular file");
 }
 
-FileBytes ReadFileBytes(const std::string& strPath) {
+FileBytes ReadFileBytes(const std::filesystem::path& path) {
     // A folder, pipe or device is refused before it is opened: opening some of
     // them blocks or has effects of its own.
     struct stat info {};
-    if (::stat(strPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return NotRegular(info.st_mode);
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return NotRegular(info.st_mode);
     // Opened without blocking and checked again on the open descriptor, in case
     // something else was put in the file's place meanwhile.
-    const int nFd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int nFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (nFd < 0) {
         const int nError = errno;
         if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
@@ -135,17 +135,17 @@ FileBytes ReadFileBytes(const std::string& strPath) {
     return bytes;
 }
 #else
-FileBytes ReadFileBytes(const std::string& strPath) {
+FileBytes ReadFileBytes(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(strPath, error);
+    const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) return Failure(ReportReadStatus::NotFound, "the file does not exist");
     if (!std::filesystem::is_regular_file(status))
         return Failure(ReportReadStatus::NotRegularFile, std::filesystem::is_directory(status)
                                                              ? "it is a folder, not a file"
                                                              : "it is not a regular file");
-    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    std::FILE* pFile = _wfopen(path.c_str(), L"rb");
     if (!pFile) return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(errno) + ")");
-    const auto nSize = std::filesystem::file_size(strPath, error);
+    const auto nSize = std::filesystem::file_size(path, error);
     FileBytes bytes = ReadAll(error ? 0 : static_cast<std::size_t>(nSize), [pFile](char* pTo, std::size_t nRoom) -> long {
         const std::size_t nRead = std::fread(pTo, 1, nRoom, pFile);
         return nRead == 0 && std::ferror(pFile) ? -1 : static_cast<long>(nRead);
@@ -226,9 +226,9 @@ std::string DescribeReportReadFailure(const ReportReadResult& result) {
 ReportDocument::ReportDocument() = default;
 ReportDocument::~ReportDocument() = default;
 
-ReportReadResult ReportDocument::Load(const std::string& strPath) {
+ReportReadResult ReportDocument::Load(const std::filesystem::path& path) {
     Clear();
-    FileBytes bytes = ReadFileBytes(strPath);
+    FileBytes bytes = ReadFileBytes(path);
     if (bytes.status != ReportReadStatus::Ok) return MakeReportReadFailure(bytes.status, std::move(bytes.strDetail));
     m_pBuffer = std::move(bytes.pData);
     m_nSize = bytes.nSize;
@@ -238,7 +238,7 @@ ReportReadResult ReportDocument::Load(const std::string& strPath) {
         // Parsing rewrote the buffer in place: read the bytes again for the
         // line and column of the fault.
         Clear();
-        const FileBytes original = ReadFileBytes(strPath);
+        const FileBytes original = ReadFileBytes(path);
         result.strDetail = NotWellFormedDetail(result.strDetail, original.pData.get(), original.nSize, nErrorOffset);
     }
     if (!result) Clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,7 @@ public:
     ReportDocument& operator=(const ReportDocument&) = delete;
 
     // Reads and parses the file. Never throws; out of memory is a status.
-    ReportReadResult Load(const std::string& strPath);
+    ReportReadResult Load(const std::filesystem::path& path);
     // The same for bytes already in memory (the fuzzer and tests use it).
     ReportReadResult LoadBytes(const char* pData, std::size_t nSize);
 

@@ -91,10 +91,10 @@ void HandRowToWriter(TextPriceStream* pOutput, PriceRow& row) {
 
 }  // namespace
 
-ReportReadResult ParseReportFile(const std::string& strReportPath, TextPriceStream* pOutput,
+ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, TextPriceStream* pOutput,
                                  std::int32_t* pnEntryCount) {
     ReportDocument document;
-    const ReportReadResult loaded = document.Load(strReportPath);
+    const ReportReadResult loaded = document.Load(reportPath);
     if (!loaded) return loaded;
     return ParseReportDocument(document, pOutput, pnEntryCount);
 }

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace tarvex {
@@ -18,7 +19,7 @@ namespace tarvex {
 // the XML price document (g_pWriter) for the XML kinds. Adds one to
 // *pnEntryCount for every row handed to a writer. A failed result means the
 // walk could not begin and no row was written.
-ReportReadResult ParseReportFile(const std::string& strReportPath, TextPriceStream* pOutput,
+ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, TextPriceStream* pOutput,
                                  std::int32_t* pnEntryCount);
 
 // The same walk over a document already loaded.

@@ -49,22 +49,20 @@ std::int32_t CXmlDocWriter::SetElementAttribute(pugi::xml_node element, const ch
     return XML_SUCCESS;
 }
 
-std::int32_t CXmlDocWriter::SaveAs(const char* pszPath) {
-    const std::size_t nLength = std::strlen(pszPath);
-    m_pszFileName.reset(new char[nLength + 1]);
-    std::memcpy(m_pszFileName.get(), pszPath, nLength + 1);
+std::int32_t CXmlDocWriter::SaveAs(const std::filesystem::path& path) {
+    m_fileName = path;
     return Save();
 }
 
 std::int32_t CXmlDocWriter::Save() {
     m_nLastError = XML_SUCCESS;
     m_strLastErrorText.clear();
-    if (!m_pszFileName) {
+    if (!m_fileName) {
         m_nLastError = XML_NO_FILE_NAME;
         m_strLastErrorText = "no file name was given";
         return m_nLastError;
     }
-    const std::string strPath = m_pszFileName.get();
+    const std::filesystem::path path = *m_fileName;
     auto fail = [this](std::string strWhy) {
         m_nLastError = XML_NOT_WRITTEN;
         m_strLastErrorText = std::move(strWhy);
@@ -72,7 +70,7 @@ std::int32_t CXmlDocWriter::Save() {
     };
     if (!m_pDocument || m_bIncomplete) return fail("there was not enough memory to build the document");
     try {
-        AtomicFileWriter file(strPath, m_fileSystem);
+        AtomicFileWriter file(path, m_fileSystem);
         if (!file.Open()) return fail(file.ErrorText());
         // Printed straight into the file; a failed write is remembered by it.
         struct FileSink : XmlPrintSink {

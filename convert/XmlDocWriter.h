@@ -9,7 +9,9 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tarvex {
@@ -35,7 +37,7 @@ public:
     // Sets the value in place, or appends the attribute after the others. 0.
     std::int32_t SetElementAttribute(pugi::xml_node element, const char* pszName, const char* pszValue);
     // Remembers a copy of the path and saves to it; the code of Save.
-    std::int32_t SaveAs(const char* pszPath);
+    std::int32_t SaveAs(const std::filesystem::path& path);
 
     // The same operations for std::string arguments.
     std::int32_t CreateDocument(const std::string& strRootName) { return CreateDocument(strRootName.c_str()); }
@@ -46,7 +48,6 @@ public:
                                      const std::string& strValue) {
         return SetElementAttribute(element, strName.c_str(), strValue.c_str());
     }
-    std::int32_t SaveAs(const std::string& strPath) { return SaveAs(strPath.c_str()); }
     // Writes the document whole to the remembered path, or leaves the file as
     // it was: 0, XML_NO_FILE_NAME or XML_NOT_WRITTEN.
     std::int32_t Save();
@@ -59,7 +60,7 @@ public:
 private:
     std::unique_ptr<pugi::xml_document> m_pDocument;
     pugi::xml_node m_pRoot;
-    std::unique_ptr<char[]> m_pszFileName;
+    std::optional<std::filesystem::path> m_fileName;
     std::int32_t m_nLastError = XML_SUCCESS;
     std::string m_strLastErrorText;
     bool m_bIncomplete = false;  // a node could not be allocated: never save such a document

@@ -39,8 +39,8 @@ void WriteXmlPriceRow(PriceRow& row) {
     writer.SetElementAttribute(cost, "startdate", g_strEffectiveDate.c_str());
 }
 
-std::int32_t EndXmlPriceDocument(const std::string& strOutputPath, std::string& strError) {
-    const std::int32_t nCode = g_pWriter->SaveAs(strOutputPath);
+std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError) {
+    const std::int32_t nCode = g_pWriter->SaveAs(outputPath);
     strError = g_pWriter->LastErrorText();
     DiscardXmlPriceDocument();
     return nCode;

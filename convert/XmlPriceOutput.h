@@ -12,6 +12,7 @@
 #include "PriceRow.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace tarvex {
@@ -26,7 +27,7 @@ void WriteXmlPriceRow(PriceRow& row);
 
 // Saves the document to strOutputPath and releases the writer. Returns the
 // writer's save code (0 when the file is in place); strError says why not.
-std::int32_t EndXmlPriceDocument(const std::string& strOutputPath, std::string& strError);
+std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError);
 
 // Releases the writer without saving (a run that stops after the set-up).
 void DiscardXmlPriceDocument();

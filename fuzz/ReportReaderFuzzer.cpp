@@ -35,7 +35,7 @@ class FuzzPlatform : public IConversionPlatform {
 public:
     void ShowMessage(const std::string&, MessageIcon) override {}
     std::optional<CalendarDate> AskEffectiveDate() override { return CalendarDate{2014, 6, 1}; }
-    std::optional<std::string> DesktopFolder() override { return std::nullopt; }
+    std::optional<std::filesystem::path> DesktopFolder() override { return std::nullopt; }
     void EndMainWindow() override {}
 };
 
@@ -43,14 +43,14 @@ public:
 // a real run, at no cost in files.
 class NullFileSystem : public FileSystem {
 public:
-    std::FILE* CreateExclusive(const std::string&) override { return Sink(); }
+    std::FILE* CreateExclusive(const std::filesystem::path&) override { return Sink(); }
     bool Write(std::FILE*, const char*, std::size_t nSize) override {
         m_nBytes += nSize;
         return true;
     }
     bool Close(std::FILE*) override { return true; }
-    bool Rename(const std::string&, const std::string&) override { return true; }
-    bool Remove(const std::string&) override { return true; }
+    bool Rename(const std::filesystem::path&, const std::filesystem::path&) override { return true; }
+    bool Remove(const std::filesystem::path&) override { return true; }
 
     std::size_t m_nBytes = 0;
 

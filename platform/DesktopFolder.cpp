@@ -1,16 +1,22 @@
 #include "DesktopFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace tarvex {
 
-std::optional<std::string> FindDesktopFolder() {
+std::optional<std::filesystem::path> FindDesktopFolder() {
     const QString strDesktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (strDesktop.isEmpty() || !QFileInfo(strDesktop).isDir()) return std::nullopt;
-    // Native separators and the local 8-bit encoding, as the core's paths are.
-    return QDir::toNativeSeparators(strDesktop).toLocal8Bit().toStdString();
+    if (strDesktop.isEmpty() || QDir::isRelativePath(strDesktop) || !QFileInfo(strDesktop).isDir())
+        return std::nullopt;
+#ifdef _WIN32
+    return std::filesystem::path(QDir::toNativeSeparators(strDesktop).toStdWString());
+#else
+    // The bytes of the file name, as the system knows it.
+    return std::filesystem::path(QFile::encodeName(strDesktop).toStdString());
+#endif
 }
 
 }  // namespace tarvex

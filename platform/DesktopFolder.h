@@ -1,13 +1,15 @@
 #pragma once
 // The user's desktop folder, found the one way both front ends share.
 
+#include <filesystem>
 #include <optional>
-#include <string>
 
 namespace tarvex {
 
 // Qt's desktop location (the XDG desktop directory on Linux, the shell's
-// Desktop folder on Windows); none when it is empty or does not exist.
-std::optional<std::string> FindDesktopFolder();
+// Desktop folder on Windows); none when it is empty, relative or does not
+// exist. A relative answer would put the price file under whatever folder
+// the program happens to run in.
+std::optional<std::filesystem::path> FindDesktopFolder();
 
 }  // namespace tarvex

@@ -162,9 +162,9 @@ QString DesktopPath() { return QDir(g_strHome).filePath(QStringLiteral("Desktop"
 QString ReportsPath() { return QDir(g_strHome).filePath(QStringLiteral("reports")); }
 
 bool DesktopIsTemporary() {
-    const std::optional<std::string> desktop = FindDesktopFolder();
+    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
     return !g_strHome.isEmpty() && desktop &&
-           QDir(QString::fromLocal8Bit(desktop->c_str())).canonicalPath() == QDir(DesktopPath()).canonicalPath();
+           QDir(QString::fromStdString(desktop->string())).canonicalPath() == QDir(DesktopPath()).canonicalPath();
 }
 
 void ClearTemporaryHome() {

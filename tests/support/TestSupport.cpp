@@ -118,12 +118,12 @@ std::optional<CalendarDate> FakePlatform::AskEffectiveDate() {
     return effectiveDate;
 }
 
-std::FILE* FailingFileSystem::CreateExclusive(const std::string& strPath) {
+std::FILE* FailingFileSystem::CreateExclusive(const std::filesystem::path& path) {
     if (m_failAt == Step::Create) {
         errno = EACCES;
         return nullptr;
     }
-    return FileSystem::CreateExclusive(strPath);
+    return FileSystem::CreateExclusive(path);
 }
 
 bool FailingFileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
@@ -145,12 +145,12 @@ bool FailingFileSystem::Close(std::FILE* pFile) {
     return bClosed;
 }
 
-bool FailingFileSystem::Rename(const std::string& strFrom, const std::string& strTo) {
+bool FailingFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (m_failAt == Step::Rename) {
         errno = ENOENT;
         return false;
     }
-    return FileSystem::Rename(strFrom, strTo);
+    return FileSystem::Rename(from, to);
 }
 
 }  // namespace tarvex::test

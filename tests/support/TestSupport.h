@@ -55,7 +55,7 @@ public:
         MessageIcon icon;
     };
 
-    std::optional<std::string> desktop;        // the desktop folder to report
+    std::optional<std::filesystem::path> desktop;  // the desktop folder to report
     std::optional<CalendarDate> effectiveDate; // none: the user cancels
     std::vector<Message> messages;
     int nDateRequests = 0;
@@ -65,7 +65,7 @@ public:
 
     void ShowMessage(const std::string& strText, MessageIcon icon) override;
     std::optional<CalendarDate> AskEffectiveDate() override;
-    std::optional<std::string> DesktopFolder() override { return desktop; }
+    std::optional<std::filesystem::path> DesktopFolder() override { return desktop; }
     void EndMainWindow() override { bEnded = true; }
 };
 
@@ -76,10 +76,10 @@ public:
     enum class Step { None, Create, Write, Close, Rename };
     explicit FailingFileSystem(Step failAt) : m_failAt(failAt) {}
 
-    std::FILE* CreateExclusive(const std::string& strPath) override;
+    std::FILE* CreateExclusive(const std::filesystem::path& path) override;
     bool Write(std::FILE* pFile, const char* pData, std::size_t nSize) override;
     bool Close(std::FILE* pFile) override;
-    bool Rename(const std::string& strFrom, const std::string& strTo) override;
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
 private:
     Step m_failAt;
