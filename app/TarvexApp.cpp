@@ -14,7 +14,7 @@ int CTarvexApp::Run(int& argc, char** argv) {
 }
 
 bool CTarvexApp::InitInstance() {
-    // Kept as the name the program has always registered under; nothing is stored.
+    // The registry key name the program registers under; nothing is stored under it.
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
 
     CTarvexDlg dlg;

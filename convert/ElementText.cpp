@@ -6,7 +6,7 @@
 namespace tarvex {
 namespace {
 
-// The C locale's white space, which is what condensing has always used.
+// The C locale's white space, whatever locale the process runs in.
 bool IsRawWhiteSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 
 // The length of a NUL-terminated text that condensing and decoding would give

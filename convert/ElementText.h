@@ -1,5 +1,5 @@
 #pragma once
-// The text of a report element, as the report format has always been read:
+// The text of a report element, as the report format is read:
 // the first child node's text when that node is text, with raw white space
 // condensed and then entities resolved.
 

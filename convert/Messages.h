@@ -15,7 +15,8 @@ inline constexpr const char* kExportComplete = "Export Complete.\nEntries writte
 inline constexpr const char* kExportHadErrors =
     "Errors in this file.\nError Count: %ld.\nDon't send this file - it is invalid.";
 
-// Texts for failures the tool now reports instead of passing over them.
+// Texts for failures that stop the run: an unreadable report, a failed write,
+// the price file dropped in place of a report.
 inline constexpr const char* kReportUnreadablePrefix = "Cannot read the report file: ";
 inline constexpr const char* kPriceFileWriteFailedPrefix = "Failed to write the price file: ";
 inline constexpr const char* kDroppedPriceFile =

@@ -32,7 +32,7 @@ enum class ReportReadStatus {
 };
 
 struct ReportReadResult {
-    // Code of a walk that cannot begin, as the reader has always returned it.
+    // Code of a walk that cannot begin.
     static constexpr std::int32_t ERROR_NOT_FOUND = 1168;
 
     ReportReadStatus status = ReportReadStatus::Ok;

@@ -3,9 +3,9 @@
 // each kind would walk it: counting only, into both text formats and into the
 // XML price document, which is then printed. Nothing reaches the disk.
 //
-// The same function is replayed over the corpus and over every input that
-// ever failed here by an ordinary test (tests/fuzz), so a fault found here
-// stays fixed.
+// An ordinary test (tests/fuzz) replays the same function over the corpus and
+// over the inputs kept from its crashes (tests/data/fuzz-crashes), so a fault
+// found here stays fixed.
 
 #include <cstddef>
 #include <cstdint>

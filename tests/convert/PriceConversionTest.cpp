@@ -242,7 +242,7 @@ TEST_F(ConversionRun, TheOutputFileDroppedAgainIsRefused) {
     EXPECT_EQ(m_platform.nDateRequests, 0);
 }
 
-TEST_F(ConversionRun, PathsLongerThanTheOldLimitAreUsedWhole) {
+TEST_F(ConversionRun, PathsLongerThanMaxPathAreUsedWhole) {
     std::filesystem::path folder = m_dir.Path();
     for (int i = 0; i < 8; ++i) folder /= std::string(40, static_cast<char>('a' + i));
     std::filesystem::create_directories(folder);

@@ -66,7 +66,7 @@ TEST(TextPriceRow, RowsAreNeitherSortedNorMerged) {
     EXPECT_EQ(WrittenBytes(KIND_A006, {first, second, first}), "707,12.50\r\n100,12.50\r\n707,12.50\r\n");
 }
 
-TEST(TextPriceRow, LineLongerThanTheOldBufferIsWrittenWhole) {
+TEST(TextPriceRow, VeryLongLineIsWrittenWhole) {
     PriceRow row = WorkedExampleRow();
     row.strDescription.assign(5000, 'D');
     const std::string strCsv = WrittenBytes(KIND_A005_A021, {row, WorkedExampleRow()});

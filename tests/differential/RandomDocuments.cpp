@@ -141,7 +141,7 @@ private:
     }
 
     void AppendProcessingInstruction() {
-        static const char* const kTargets[] = {"pi", "report-meta", "Crystal", "p_1"};
+        static const char* const kTargets[] = {"pi", "report-meta", "Engine", "p_1"};
         m_out += "<?";
         m_out += m_rng.Pick(kTargets);
         if (m_rng.Percent(70)) m_out += m_rng.Percent(50) ? " v=\"1\"" : " some data ";

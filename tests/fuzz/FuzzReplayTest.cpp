@@ -1,5 +1,5 @@
-// Every seed of the fuzzer and every input that ever made it fail, run again
-// through the fuzz target. The target aborts on a broken invariant and the
+// Every seed of the fuzzer and every input kept from its crashes, run through
+// the fuzz target. The target aborts on a broken invariant and the
 // sanitizers stop it on a memory fault, so getting through is the test; a
 // report that is refused is a result like any other.
 
@@ -54,7 +54,7 @@ void ReplayAll(const std::filesystem::path& folder, std::size_t nAtLeast) {
 
 TEST(FuzzReplay, CorpusSeedsRunClean) { ReplayAll(TARVEX_FUZZ_CORPUS_DIR, 10); }
 
-TEST(FuzzReplay, EveryInputThatEverFailedRunsClean) {
+TEST(FuzzReplay, KeptCrashInputsRunClean) {
     ReplayAll(std::filesystem::path(TARVEX_TEST_DATA_DIR) / "fuzz-crashes", 0);
 }
 
