@@ -13,18 +13,62 @@ namespace {
 TEST(XmlDocWriter, DocumentWithOnlyARoot) {
     test::TempDir dir;
     CXmlDocWriter writer;
-    EXPECT_EQ(writer.CreateDocument("r"), 0);
+    writer.CreateDocument("old");
+    writer.AddElement(writer.GetRoot(), "a", "abc");
+    ASSERT_EQ(writer.SaveAs(dir / "missing/out.xml"), CXmlDocWriter::XML_NOT_WRITTEN);
+    // A new document replaces the whole tree and the code of the failed save.
+    writer.CreateDocument("r");
+    EXPECT_EQ(writer.LastError(), 0);
     EXPECT_EQ(writer.SaveAs(dir / "out.xml"), 0);
     EXPECT_EQ(test::ReadFileBytes(dir / "out.xml"), "<?xml version=\"1.0\" ?>\r\n<r />\r\n");
 }
 
+// Counts every call that could create or change a file.
+class CountingFileSystem : public FileSystem {
+public:
+    std::FILE* CreateExclusive(const std::filesystem::path& path) override {
+        ++nCalls;
+        return FileSystem::CreateExclusive(path);
+    }
+    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        ++nCalls;
+        return FileSystem::Rename(from, to);
+    }
+    bool Remove(const std::filesystem::path& path) override {
+        ++nCalls;
+        return FileSystem::Remove(path);
+    }
+    int nCalls = 0;
+};
+
+// Runs in a fresh working folder, where a writer without a path could fall
+// back to a name of its own.
+class InFreshWorkingFolder {
+public:
+    InFreshWorkingFolder() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(m_dir.Path()); }
+    ~InFreshWorkingFolder() { std::filesystem::current_path(m_previous); }
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+
+private:
+    test::TempDir m_dir;
+    std::filesystem::path m_previous;
+};
+
 TEST(XmlDocWriter, SaveWithoutFileNameGivesThreeAndWritesNothing) {
-    test::TempDir dir;
-    CXmlDocWriter writer;
+    InFreshWorkingFolder working;
+    CountingFileSystem fileSystem;
+    CXmlDocWriter writer(fileSystem);
     writer.CreateDocument("r");
+    writer.AddElement(writer.GetRoot(), "a", "abc");
     EXPECT_EQ(writer.Save(), CXmlDocWriter::XML_NO_FILE_NAME);
     EXPECT_EQ(writer.LastError(), 3);
-    EXPECT_TRUE(test::ListFolder(dir.Path().string()).empty());
+    EXPECT_EQ(fileSystem.nCalls, 0);
+    EXPECT_TRUE(test::ListFolder(working.Path().string()).empty());
+    // The document is kept for a save with a path.
+    EXPECT_EQ(writer.SaveAs(working.Path() / "out.xml"), 0);
+    EXPECT_EQ(test::ReadFileBytes(working.Path() / "out.xml"),
+              "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <a>abc</a>\r\n</r>\r\n");
+    EXPECT_GT(fileSystem.nCalls, 0);
 }
 
 TEST(XmlDocWriter, MissingFolderGivesFourThenAGoodPathSaves) {
