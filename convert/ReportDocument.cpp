@@ -1,12 +1,15 @@
 #include "ReportDocument.h"
 
+#include "AvailableMemory.h"
 #include "Messages.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #ifndef _WIN32
@@ -51,7 +54,7 @@ struct FileBytes {
     std::string strDetail;
     Bytes pData;
     std::size_t nSize = 0;
-    std::size_t nFirstNul = std::string::npos;  // found while reading, when the bytes are hot
+    std::size_t nFirstNul = std::string::npos;  // the read ends in the piece that holds it
 };
 
 // Reads are made in pieces of this size, each checked for NUL bytes at once.
@@ -68,16 +71,36 @@ constexpr const char* kOutOfMemory = "there is not enough memory to load it";
 
 std::string ErrnoText(int nError) { return std::strerror(nError); }
 
-// Reads from an open descriptor or stream until its end, growing the buffer as
-// needed (the size known beforehand is only a hint).
+// Loading takes the file's bytes and the document built over them: measured,
+// about 2.6 times the file's size at the peak of a conversion.
+constexpr std::uint64_t kLoadNeedTenthsPerByte = 26;
+constexpr std::uint64_t kGigabyte = 1000000000;
+
+// A report the memory at hand can't hold is refused before any of it is
+// read, not left to grow until the system kills the process.
+std::optional<FileBytes> RefuseIfTooLarge(std::uint64_t nFileSize) {
+    constexpr std::uint64_t kLargestCounted = std::numeric_limits<std::uint64_t>::max() / kLoadNeedTenthsPerByte;
+    const std::uint64_t nNeeded = nFileSize > kLargestCounted ? std::numeric_limits<std::uint64_t>::max()
+                                                              : nFileSize * kLoadNeedTenthsPerByte / 10;
+    const bool bAddressable = nNeeded <= std::numeric_limits<std::size_t>::max();
+    const std::optional<std::uint64_t> available = AvailableMemoryBytes();
+    if (bAddressable && (!available || nNeeded <= *available)) return std::nullopt;
+    const std::uint64_t nGigabytes = std::max<std::uint64_t>(1, (nNeeded + kGigabyte - 1) / kGigabyte);
+    return Failure(ReportReadStatus::TooLarge, "it is too large for the memory available (needs about " +
+                                                   std::to_string(nGigabytes) + " GB)");
+}
+
+// Reads from an open descriptor or stream until its end, or until the piece
+// that holds the first NUL byte: such a file is refused whatever follows.
+// The size known beforehand is only a hint; the buffer grows as needed.
 template <typename ReadFn>
-FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome) {
+FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<void()>& afterEachPiece) {
     FileBytes bytes;
     std::size_t nCapacity = nSizeHint + 1;  // one spare byte shows the end was reached
     try {
         bytes.pData = AllocateBytes(nCapacity);
         if (!bytes.pData) throw std::bad_alloc();
-        for (;;) {
+        while (bytes.nFirstNul == std::string::npos) {
             if (bytes.nSize == nCapacity) {
                 const std::size_t nNewCapacity = nCapacity + nCapacity / 2 + 4096;
                 Bytes pGrown = AllocateBytes(nNewCapacity);
@@ -90,16 +113,19 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome) {
             long nRead = readSome(pPiece, std::min(nCapacity - bytes.nSize, kReadPiece));
             if (nRead < 0) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + ErrnoText(errno) + ")");
             if (nRead == 0) break;
-            if (bytes.nFirstNul == std::string::npos) {
-                if (const void* pNul = std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
-                    bytes.nFirstNul = bytes.nSize + static_cast<std::size_t>(static_cast<const char*>(pNul) - pPiece);
-            }
+            if (const void* pNul = std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
+                bytes.nFirstNul = bytes.nSize + static_cast<std::size_t>(static_cast<const char*>(pNul) - pPiece);
             bytes.nSize += static_cast<std::size_t>(nRead);
+            if (afterEachPiece) afterEachPiece();
         }
     } catch (const std::bad_alloc&) {
         return Failure(ReportReadStatus::OutOfMemory, kOutOfMemory);
     }
     return bytes;
+}
+
+FileBytes ChangedWhileRead() {
+    return Failure(ReportReadStatus::ChangedWhileRead, "it changed while it was being read");
 }
 
 #ifndef _WIN32
@@ -108,7 +134,14 @@ FileBytes NotRegular(mode_t nMode) {
                    S_ISDIR(nMode) ? "it is a folder, not a file" : "it is not a regular file");
 }
 
-FileBytes ReadFileBytes(const std::filesystem::path& path) {
+// Size and modification time: a program that rewrites the file in place
+// changes at least one of them.
+bool SameContentStamp(const struct stat& before, const struct stat& after) {
+    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+}
+
+FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
     // A folder, pipe or device is refused before it is opened: opening some of
     // them blocks or has effects of its own.
     struct stat info {};
@@ -121,21 +154,28 @@ FileBytes ReadFileBytes(const std::filesystem::path& path) {
         if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
         return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
     }
-    if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(nFd);
-        return NotRegular(info.st_mode);
-    }
-    FileBytes bytes = ReadAll(static_cast<std::size_t>(info.st_size), [nFd](char* pTo, std::size_t nRoom) -> long {
-        for (;;) {
-            const ssize_t nRead = ::read(nFd, pTo, nRoom);
-            if (nRead >= 0 || errno != EINTR) return static_cast<long>(nRead);
-        }
-    });
-    ::close(nFd);
+    struct Closer {
+        int nFd;
+        ~Closer() { ::close(nFd); }
+    } closer{nFd};
+    if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) return NotRegular(info.st_mode);
+    if (auto refusal = RefuseIfTooLarge(static_cast<std::uint64_t>(info.st_size))) return std::move(*refusal);
+    FileBytes bytes = ReadAll(
+        static_cast<std::size_t>(info.st_size),
+        [nFd](char* pTo, std::size_t nRoom) -> long {
+            for (;;) {
+                const ssize_t nRead = ::read(nFd, pTo, nRoom);
+                if (nRead >= 0 || errno != EINTR) return static_cast<long>(nRead);
+            }
+        },
+        afterEachPiece);
+    if (bytes.status != ReportReadStatus::Ok) return bytes;
+    struct stat after {};
+    if (::fstat(nFd, &after) != 0 || !SameContentStamp(info, after)) return ChangedWhileRead();
     return bytes;
 }
 #else
-FileBytes ReadFileBytes(const std::filesystem::path& path) {
+FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) return Failure(ReportReadStatus::NotFound, "the file does not exist");
@@ -145,12 +185,25 @@ FileBytes ReadFileBytes(const std::filesystem::path& path) {
                                                              : "it is not a regular file");
     std::FILE* pFile = _wfopen(path.c_str(), L"rb");
     if (!pFile) return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(errno) + ")");
+    struct Closer {
+        std::FILE* pFile;
+        ~Closer() { std::fclose(pFile); }
+    } closer{pFile};
     const auto nSize = std::filesystem::file_size(path, error);
-    FileBytes bytes = ReadAll(error ? 0 : static_cast<std::size_t>(nSize), [pFile](char* pTo, std::size_t nRoom) -> long {
-        const std::size_t nRead = std::fread(pTo, 1, nRoom, pFile);
-        return nRead == 0 && std::ferror(pFile) ? -1 : static_cast<long>(nRead);
-    });
-    std::fclose(pFile);
+    const auto writtenAt = std::filesystem::last_write_time(path, error);
+    if (auto refusal = RefuseIfTooLarge(error ? 0 : nSize)) return std::move(*refusal);
+    FileBytes bytes = ReadAll(
+        error ? 0 : static_cast<std::size_t>(nSize),
+        [pFile](char* pTo, std::size_t nRoom) -> long {
+            const std::size_t nRead = std::fread(pTo, 1, nRoom, pFile);
+            return nRead == 0 && std::ferror(pFile) ? -1 : static_cast<long>(nRead);
+        },
+        afterEachPiece);
+    if (bytes.status != ReportReadStatus::Ok) return bytes;
+    std::error_code afterError;
+    if (std::filesystem::file_size(path, afterError) != nSize ||
+        std::filesystem::last_write_time(path, afterError) != writtenAt || afterError)
+        return ChangedWhileRead();
     return bytes;
 }
 #endif
@@ -226,9 +279,9 @@ std::string DescribeReportReadFailure(const ReportReadResult& result) {
 ReportDocument::ReportDocument() = default;
 ReportDocument::~ReportDocument() = default;
 
-ReportReadResult ReportDocument::Load(const std::filesystem::path& path) {
+ReportReadResult ReportDocument::Load(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
     Clear();
-    FileBytes bytes = ReadFileBytes(path);
+    FileBytes bytes = ReadFileBytes(path, afterEachPiece);
     if (bytes.status != ReportReadStatus::Ok) return MakeReportReadFailure(bytes.status, std::move(bytes.strDetail));
     m_pBuffer = std::move(bytes.pData);
     m_nSize = bytes.nSize;
@@ -238,7 +291,7 @@ ReportReadResult ReportDocument::Load(const std::filesystem::path& path) {
         // Parsing rewrote the buffer in place: read the bytes again for the
         // line and column of the fault.
         Clear();
-        const FileBytes original = ReadFileBytes(path);
+        const FileBytes original = ReadFileBytes(path, {});
         result.strDetail = NotWellFormedDetail(result.strDetail, original.pData.get(), original.nSize, nErrorOffset);
     }
     if (!result) Clear();

@@ -4,9 +4,9 @@
 
 #include <pugixml.hpp>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,18 +28,16 @@ enum class ReportReadStatus {
     NotWellFormed,             // the parser rejected it; detail has line and column
     NoRootElement,             // empty, or no element at all
     RootStartsWithNonElement,  // the root's first child node is not an element
-    OutOfMemory,               // too large for the memory at hand
+    OutOfMemory,               // the memory ran out while it was loaded
+    TooLarge,                  // refused before loading: it would need more memory than is available
+    ChangedWhileRead,          // another program wrote to it while it was read
 };
 
 struct ReportReadResult {
-    // Code of a walk that cannot begin.
-    static constexpr std::int32_t ERROR_NOT_FOUND = 1168;
-
     ReportReadStatus status = ReportReadStatus::Ok;
     std::string strDetail;  // the reason, e.g. "it is not well-formed XML (...)"
 
     explicit operator bool() const { return status == ReportReadStatus::Ok; }
-    std::int32_t Code() const { return status == ReportReadStatus::Ok ? 0 : ERROR_NOT_FOUND; }
 };
 
 ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail);
@@ -60,11 +58,11 @@ public:
     ReportDocument& operator=(const ReportDocument&) = delete;
 
     // Reads and parses the file. Never throws; out of memory is a status.
-    ReportReadResult Load(const std::filesystem::path& path);
+    // afterEachPiece runs between the reads of the file (tests change it there).
+    ReportReadResult Load(const std::filesystem::path& path, const std::function<void()>& afterEachPiece = {});
     // The same for bytes already in memory (the fuzzer and tests use it).
     ReportReadResult LoadBytes(const char* pData, std::size_t nSize);
 
-    const pugi::xml_document& Document() const { return m_document; }
     pugi::xml_node Root() const { return m_document.document_element(); }
     TextEncoding Encoding() const { return m_encoding; }
 

@@ -1,0 +1,146 @@
+// Reading the report file itself: a file that changes under the reader, a NUL
+// byte early in a huge file, and a file too large for the memory at hand.
+
+#include "AvailableMemory.h"
+#include "ReportDocument.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace tarvex {
+namespace {
+
+// A report of many pieces of the reader, so that it can be changed between them.
+std::string LargeReport() {
+    std::string strObjects;
+    for (int i = 0; i < 40000; ++i) strObjects += test::ReportObject("cusprdnum1", std::to_string(i));
+    return test::ReportWithObjects(strObjects);
+}
+
+// A file of nSize bytes that starts with strStart; the rest is a hole that
+// reads as NUL bytes and takes no room on the disk.
+void WriteSparseFile(const std::filesystem::path& path, const std::string& strStart, std::uint64_t nSize) {
+    test::WriteFileBytes(path.string(), strStart);
+    std::filesystem::resize_file(path, nSize);
+}
+
+// Gives the reader a memory figure of the test's choosing while it lives.
+class AvailableMemoryOf {
+public:
+    explicit AvailableMemoryOf(std::optional<std::uint64_t> nBytes) {
+        SetAvailableMemoryProbe([nBytes] { return nBytes; });
+    }
+    ~AvailableMemoryOf() { SetAvailableMemoryProbe({}); }
+};
+
+TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
+    test::TempDir dir;
+    const std::string strPath = dir / "a006.xml";
+    const std::string strReport = LargeReport();
+    ASSERT_GT(strReport.size(), 3u << 20);
+    const struct {
+        const char* pszName;
+        std::function<void()> change;
+    } kChanges[] = {
+        {"rewrittenInPlace",
+         [&] {
+             const int nFd = ::open(strPath.c_str(), O_WRONLY);
+             ASSERT_EQ(::pwrite(nFd, "<!-- new -->", 12, 100), 12);
+             ::close(nFd);
+         }},
+        {"grown", [&] { std::filesystem::resize_file(strPath, strReport.size() + 10); }},
+        {"onlyItsTimeChanged",
+         [&] {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, strPath.c_str(), times, 0), 0);
+         }},
+    };
+    for (const auto& change : kChanges) {
+        test::WriteFileBytes(strPath, strReport);
+        int nPieces = 0;
+        ReportDocument document;
+        const ReportReadResult result = document.Load(strPath, [&] {
+            if (++nPieces == 2) change.change();
+        });
+        EXPECT_EQ(result.status, ReportReadStatus::ChangedWhileRead) << change.pszName;
+        EXPECT_EQ(DescribeReportReadFailure(result), "Cannot read the report file: it changed while it was being read.");
+        EXPECT_FALSE(document.Root());
+    }
+    // Left alone, the same file loads.
+    test::WriteFileBytes(strPath, strReport);
+    ReportDocument document;
+    EXPECT_TRUE(document.Load(strPath));
+}
+
+TEST(ReportFileRead, ReadingStopsAtTheFirstNulByte) {
+    test::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "a006.xml";
+    WriteSparseFile(path, "<r>\n<a>", std::uint64_t(64) << 20);
+    int nPieces = 0;
+    ReportDocument document;
+    const ReportReadResult result = document.Load(path, [&] { ++nPieces; });
+    EXPECT_EQ(result.status, ReportReadStatus::ContainsNul);
+    EXPECT_EQ(DescribeReportReadFailure(result),
+              "Cannot read the report file: it contains a NUL byte, which XML does not allow (line 2, column 4).");
+    EXPECT_EQ(nPieces, 1);
+}
+
+TEST(ReportFileRead, AReportTooLargeForTheMemoryIsRefusedBeforeItIsRead) {
+    test::TempDir dir;
+    const std::filesystem::path path = dir.Path() / "a006.xml";
+    const struct {
+        std::uint64_t nReportBytes;
+        std::uint64_t nAvailableBytes;
+        const char* pszNeeds;
+    } kCases[] = {
+        {std::uint64_t(10) << 30, std::uint64_t(24) << 30, "needs about 28 GB"},  // 10 GiB, 2.6 times
+        {1000, 2599, "needs about 1 GB"},
+    };
+    for (const auto& tooLarge : kCases) {
+        WriteSparseFile(path, "<r>", tooLarge.nReportBytes);
+        AvailableMemoryOf memory(tooLarge.nAvailableBytes);
+        int nPieces = 0;
+        ReportDocument document;
+        const ReportReadResult result = document.Load(path, [&] { ++nPieces; });
+        EXPECT_EQ(result.status, ReportReadStatus::TooLarge);
+        EXPECT_EQ(DescribeReportReadFailure(result),
+                  std::string("Cannot read the report file: it is too large for the memory available (") +
+                      tooLarge.pszNeeds + ").");
+        EXPECT_EQ(nPieces, 0);
+    }
+    // Just enough memory, or no figure from the system: the file is read.
+    for (std::optional<std::uint64_t> available : {std::optional<std::uint64_t>(2600), std::optional<std::uint64_t>()}) {
+        WriteSparseFile(path, "<r>", 1000);
+        AvailableMemoryOf memory(available);
+        ReportDocument document;
+        EXPECT_EQ(document.Load(path).status, ReportReadStatus::ContainsNul);
+    }
+}
+
+TEST(ReportFileRead, TheRunShowsTheRefusalAndWritesNothing) {
+    AvailableMemoryOf memory(100);
+    for (const char* pszName : {"a006.xml", "dd01.xml"}) {
+        const test::ConversionResult result = test::ConvertReport(test::ReportWithObjects(""), pszName);
+        EXPECT_EQ(result.outcome, ConversionOutcome::Stopped);
+        EXPECT_EQ(result.LastMessage(),
+                  "Cannot read the report file: it is too large for the memory available (needs about 1 GB).");
+        EXPECT_TRUE(result.desktopFiles.empty());
+    }
+}
+
+#ifdef __linux__
+TEST(ReportFileRead, TheSystemGivesAMemoryFigure) {
+    const std::optional<std::uint64_t> available = AvailableMemoryBytes();
+    ASSERT_TRUE(available);
+    EXPECT_GT(*available, std::uint64_t(1) << 20);
+}
+#endif
+
+}  // namespace
+}  // namespace tarvex
