@@ -1,5 +1,7 @@
 #include "ElementText.h"
 
+#include "Utf8.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -45,24 +47,6 @@ bool IsBlank(std::string_view strText) {
     for (char ch : strText)
         if (!IsRawWhiteSpace(static_cast<unsigned char>(ch))) return false;
     return true;
-}
-
-void AppendUtf8(std::uint32_t nCodePoint, std::string& strOut) {
-    if (nCodePoint < 0x80) {
-        strOut += static_cast<char>(nCodePoint);
-    } else if (nCodePoint < 0x800) {
-        strOut += static_cast<char>(0xC0 | (nCodePoint >> 6));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
-    } else if (nCodePoint < 0x10000) {
-        strOut += static_cast<char>(0xE0 | (nCodePoint >> 12));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
-    } else {
-        strOut += static_cast<char>(0xF0 | (nCodePoint >> 18));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 12) & 0x3F));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
-    }
 }
 
 int HexDigit(char ch) {

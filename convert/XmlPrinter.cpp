@@ -8,15 +8,6 @@ namespace {
 
 bool IsHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
 
-// Length of a complete "&#x...;" reference at nStart, or 0.
-std::size_t HexReferenceLength(std::string_view strText, std::size_t nStart) {
-    if (strText.compare(nStart, 3, "&#x") != 0) return 0;
-    std::size_t i = nStart + 3;
-    while (i < strText.size() && IsHexDigit(strText[i])) ++i;
-    if (i == nStart + 3 || i >= strText.size() || strText[i] != ';') return 0;
-    return i + 1 - nStart;
-}
-
 // Names, values and texts are escaped byte by byte: & < > " ' as entities,
 // bytes below 0x20 as "&#xHH;", everything else unchanged. A complete
 // hexadecimal character reference ("&#xA9;") passes through as written.
@@ -85,7 +76,7 @@ private:
         const unsigned char ch = static_cast<unsigned char>(strText[i]);
         switch (ch) {
         case '&':
-            if (const std::size_t nLength = HexReferenceLength(strText, i)) {
+            if (const std::size_t nLength = PassedThroughReferenceLength(strText, i)) {
                 Append(strText.data() + i, nLength);
                 return nLength;
             }
@@ -208,6 +199,14 @@ void AppendDeclaration(pugi::xml_node declaration, PrintBuffer& out) {
 }
 
 }  // namespace
+
+std::size_t PassedThroughReferenceLength(std::string_view strText, std::size_t nStart) {
+    if (strText.compare(nStart, 3, "&#x") != 0) return 0;
+    std::size_t i = nStart + 3;
+    while (i < strText.size() && IsHexDigit(strText[i])) ++i;
+    if (i == nStart + 3 || i >= strText.size() || strText[i] != ';') return 0;
+    return i + 1 - nStart;
+}
 
 std::string PrintXmlDocument(const pugi::xml_document& document) {
     StringSink sink;

@@ -7,19 +7,6 @@
 namespace tarvex {
 namespace {
 
-PriceRow WorkedExampleRow() {
-    PriceRow row;
-    row.strItemCode = "707";
-    row.strAmount = "12.50";
-    row.strOrderCode = "311";
-    row.strDescription = "CHICKEN WINGS";
-    row.strUnitCode = "CS";
-    row.strUnitPrice = "1.25";
-    row.strCustomerDescription = "WINGS HOT";
-    row.strReceivingUnitFlag = "1";
-    return row;
-}
-
 // The bytes a sequence of rows leaves in a price file.
 std::string WrittenBytes(PriceFileKind nKind, const std::vector<PriceRow>& rows) {
     test::TempDir dir;
@@ -32,10 +19,10 @@ std::string WrittenBytes(PriceFileKind nKind, const std::vector<PriceRow>& rows)
 }
 
 TEST(TextPriceRow, WorkedExampleInBothForms) {
-    const std::string strText = WrittenBytes(KIND_A006, {WorkedExampleRow()});
+    const std::string strText = WrittenBytes(KIND_A006, {test::WorkedExampleRow()});
     EXPECT_EQ(strText, "707,12.50\r\n");
     EXPECT_EQ(strText.size(), 11u);
-    const std::string strCsv = WrittenBytes(KIND_A005_A021, {WorkedExampleRow()});
+    const std::string strCsv = WrittenBytes(KIND_A005_A021, {test::WorkedExampleRow()});
     EXPECT_EQ(strCsv, "\"311\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"WINGS HOT\"\r\n");
     EXPECT_EQ(strCsv.size(), 62u);
 }
@@ -61,17 +48,17 @@ TEST(TextPriceRow, LineFeedInsideAValueBecomesCrLf) {
 }
 
 TEST(TextPriceRow, RowsAreNeitherSortedNorMerged) {
-    PriceRow first = WorkedExampleRow(), second = WorkedExampleRow();
+    PriceRow first = test::WorkedExampleRow(), second = test::WorkedExampleRow();
     second.strItemCode = "100";
     EXPECT_EQ(WrittenBytes(KIND_A006, {first, second, first}), "707,12.50\r\n100,12.50\r\n707,12.50\r\n");
 }
 
 TEST(TextPriceRow, VeryLongLineIsWrittenWhole) {
-    PriceRow row = WorkedExampleRow();
+    PriceRow row = test::WorkedExampleRow();
     row.strDescription.assign(5000, 'D');
-    const std::string strCsv = WrittenBytes(KIND_A005_A021, {row, WorkedExampleRow()});
+    const std::string strCsv = WrittenBytes(KIND_A005_A021, {row, test::WorkedExampleRow()});
     EXPECT_EQ(strCsv, FormatTextPriceLine(KIND_A005_A021, row) + "\r\n" +
-                          FormatTextPriceLine(KIND_A005_A021, WorkedExampleRow()) + "\r\n");
+                          FormatTextPriceLine(KIND_A005_A021, test::WorkedExampleRow()) + "\r\n");
     EXPECT_NE(strCsv.find(std::string(5000, 'D')), std::string::npos);
 }
 

@@ -103,6 +103,19 @@ std::string ReportWithObjects(const std::string& strObjects, const std::string& 
            strRootName + ">";
 }
 
+PriceRow WorkedExampleRow() {
+    PriceRow row;
+    row.strItemCode = "707";
+    row.strAmount = "12.50";
+    row.strOrderCode = "311";
+    row.strDescription = "CHICKEN WINGS";
+    row.strUnitCode = "CS";
+    row.strUnitPrice = "1.25";
+    row.strCustomerDescription = "WINGS HOT";
+    row.strReceivingUnitFlag = "1";
+    return row;
+}
+
 std::string ReportObject(const std::string& strName, const std::string& strValue, const char* pszValueElement) {
     return "<FormattedReportObject><ObjectName>" + strName + "</ObjectName><" + pszValueElement + ">" + strValue +
            "</" + pszValueElement + "></FormattedReportObject>";

@@ -5,6 +5,7 @@
 #include "ConversionPlatform.h"
 #include "FileSystem.h"
 #include "PriceConversion.h"
+#include "PriceRow.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,10 @@ std::string ReportWithObjects(const std::string& strObjects, const std::string& 
 // One report object: <FormattedReportObject><ObjectName>name</ObjectName><Value>value</Value>...
 std::string ReportObject(const std::string& strName, const std::string& strValue,
                          const char* pszValueElement = "Value");
+
+// The row of the worked example: item 707, amount 12.50, order code 311,
+// CHICKEN WINGS, CS, unit price 1.25, WINGS HOT, receiving-unit flag "1".
+PriceRow WorkedExampleRow();
 
 // A platform that records what the run shows and answers from its fields.
 class FakePlatform : public IConversionPlatform {

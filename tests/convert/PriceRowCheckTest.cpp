@@ -1,0 +1,245 @@
+#include "PriceRowCheck.h"
+
+#include "EightBitCharset.h"
+#include "ReportDocument.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tarvex {
+namespace {
+
+enum Form { kText, kCsv, kXml };
+
+struct RowCase {
+    const char* pszName;
+    Form form;
+    std::string PriceRow::*pField;
+    std::string strValue;
+    std::string strReason;  // "" for a sound row
+};
+
+const RowCase kRowCases[] = {
+    // The comma text form writes the item code and the amount only.
+    {"TextItemCodeEmpty", kText, &PriceRow::strItemCode, "", "the item code is empty"},
+    {"TextItemCodeComma", kText, &PriceRow::strItemCode, "7,07", "the item code holds a comma"},
+    {"TextItemCodeCarriageReturn", kText, &PriceRow::strItemCode, "7\r07", "the item code holds a carriage return"},
+    {"TextItemCodeLineFeed", kText, &PriceRow::strItemCode, "7\n07", "the item code holds a line feed"},
+    {"TextItemCodeAllThree", kText, &PriceRow::strItemCode, "7,\r\n",
+     "the item code holds a comma, a carriage return and a line feed"},
+    {"TextAmountEmpty", kText, &PriceRow::strAmount, "", "the amount is empty"},
+    {"TextAmountDecimalComma", kText, &PriceRow::strAmount, "12,50", "the amount \"12,50\" is not a number"},
+    {"TextAmountLineFeedShown", kText, &PriceRow::strAmount, "12.50\n1", "the amount \"12.50\\x0A1\" is not a number"},
+    {"TextAmountTwoPoints", kText, &PriceRow::strAmount, "1.2.3", "the amount \"1.2.3\" is not a number"},
+    {"TextAmountPointLast", kText, &PriceRow::strAmount, "12.", "the amount \"12.\" is not a number"},
+    {"TextAmountPointFirst", kText, &PriceRow::strAmount, ".5", "the amount \".5\" is not a number"},
+    {"TextAmountPlus", kText, &PriceRow::strAmount, "+3", "the amount \"+3\" is not a number"},
+    {"TextAmountMinusOnly", kText, &PriceRow::strAmount, "-", "the amount \"-\" is not a number"},
+    {"TextAmountExponent", kText, &PriceRow::strAmount, "1e3", "the amount \"1e3\" is not a number"},
+    {"TextAmountCurrency", kText, &PriceRow::strAmount, "$1.25", "the amount \"$1.25\" is not a number"},
+    {"TextAmountPlain", kText, &PriceRow::strAmount, "12.50", ""},
+    {"TextAmountNegative", kText, &PriceRow::strAmount, "-3", ""},
+    {"TextAmountLeadingZero", kText, &PriceRow::strAmount, "0.5", ""},
+    {"TextDescriptionQuoteNotWritten", kText, &PriceRow::strDescription, "6\" SUB", ""},
+    {"TextOrderCodeLineFeedNotWritten", kText, &PriceRow::strOrderCode, "3\n11", ""},
+    {"TextUnitPriceNotWritten", kText, &PriceRow::strUnitPrice, "n/a", ""},
+    {"TextItemCodeQuote", kText, &PriceRow::strItemCode, "7\"07", ""},
+    // The CSV form: no double quote, CR or LF in any of its seven values.
+    {"CsvOrderCodeQuote", kCsv, &PriceRow::strOrderCode, "3\"11", "the order code holds a double quote"},
+    {"CsvDescriptionQuote", kCsv, &PriceRow::strDescription, "6\" SUB", "the description holds a double quote"},
+    {"CsvDescriptionQuoteAndLineFeed", kCsv, &PriceRow::strDescription, "6\"\nSUB",
+     "the description holds a line feed and a double quote"},
+    {"CsvUnitCodeCarriageReturn", kCsv, &PriceRow::strUnitCode, "C\rS", "the unit code holds a carriage return"},
+    {"CsvAmountQuote", kCsv, &PriceRow::strAmount, "12\"50", "the amount \"12\"50\" is not a number"},
+    {"CsvAmountEmpty", kCsv, &PriceRow::strAmount, "", "the amount is empty"},
+    {"CsvUnitPriceLineFeed", kCsv, &PriceRow::strUnitPrice, "1\n25", "the unit price \"1\\x0A25\" is not a number"},
+    {"CsvUnitPriceDecimalComma", kCsv, &PriceRow::strUnitPrice, "1,25", "the unit price \"1,25\" is not a number"},
+    {"CsvUnitPriceEmpty", kCsv, &PriceRow::strUnitPrice, "", ""},
+    {"CsvUnitPriceNegative", kCsv, &PriceRow::strUnitPrice, "-0.5", ""},
+    {"CsvItemCodeEmpty", kCsv, &PriceRow::strItemCode, "", "the item code is empty"},
+    {"CsvItemCodeQuote", kCsv, &PriceRow::strItemCode, "7\"07", "the item code holds a double quote"},
+    {"CsvItemCodeLineFeed", kCsv, &PriceRow::strItemCode, "7\n07", "the item code holds a line feed"},
+    {"CsvCustomerDescriptionQuote", kCsv, &PriceRow::strCustomerDescription, "\"HOT\"",
+     "the customer description holds a double quote"},
+    {"CsvCommaInValue", kCsv, &PriceRow::strDescription, "WINGS, HOT", ""},
+    {"CsvCommaInItemCode", kCsv, &PriceRow::strItemCode, "7,07", ""},
+    {"CsvApostropheAndBackslash", kCsv, &PriceRow::strDescription, "O'NEIL\\S 100%", ""},
+    {"CsvReceivingFlagNotWritten", kCsv, &PriceRow::strReceivingUnitFlag, "\"", ""},
+    // The XML forms: characters XML 1.0 allows, in UTF-8.
+    {"XmlItemCodeEmpty", kXml, &PriceRow::strItemCode, "", "the item code is empty"},
+    {"XmlItemCodeControl", kXml, &PriceRow::strItemCode, "7\x01", "the item code holds a character XML does not allow"},
+    {"XmlItemCodeEscape", kXml, &PriceRow::strItemCode, "\x1B[2J", "the item code holds a character XML does not allow"},
+    {"XmlItemCodeNulReference", kXml, &PriceRow::strItemCode, "7&#x0;",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeControlReference", kXml, &PriceRow::strItemCode, "&#x1f;",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeSurrogateReference", kXml, &PriceRow::strItemCode, "&#xD800;",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeReferenceTooLarge", kXml, &PriceRow::strItemCode, "&#x110000;",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeReferenceManyDigits", kXml, &PriceRow::strItemCode, "&#x1000000000041;",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeNonCharacterReference", kXml, &PriceRow::strItemCode, "&#xFFFE;",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeNonCharacterRaw", kXml, &PriceRow::strItemCode, "7\xEF\xBF\xBF",
+     "the item code holds a character XML does not allow"},
+    {"XmlItemCodeLatin1Byte", kXml, &PriceRow::strItemCode, "CAF\xC9", "the item code holds bytes that are not UTF-8"},
+    {"XmlItemCodeOverlong", kXml, &PriceRow::strItemCode, "\xC0\xAF", "the item code holds bytes that are not UTF-8"},
+    {"XmlItemCodeEncodedSurrogate", kXml, &PriceRow::strItemCode, "\xED\xA0\x80",
+     "the item code holds bytes that are not UTF-8"},
+    {"XmlItemCodeCutSequence", kXml, &PriceRow::strItemCode, "7\xE2\x82", "the item code holds bytes that are not UTF-8"},
+    {"XmlOrderCodeControl", kXml, &PriceRow::strOrderCode, "3\x7F\x02", "the order code holds a character XML does not allow"},
+    {"XmlOrderCodeBoth", kXml, &PriceRow::strOrderCode, "\x02\xFF",
+     "the order code holds a character XML does not allow and bytes that are not UTF-8"},
+    {"XmlAmountNotNumber", kXml, &PriceRow::strAmount, "12,50", "the amount \"12,50\" is not a number"},
+    {"XmlAmountControlShown", kXml, &PriceRow::strAmount, "1\x01", "the amount \"1\\x01\" is not a number"},
+    {"XmlAmountEmpty", kXml, &PriceRow::strAmount, "", "the amount is empty"},
+    {"XmlAmountNegative", kXml, &PriceRow::strAmount, "-3", ""},
+    {"XmlItemCodeTabAndLineFeed", kXml, &PriceRow::strItemCode, "7\t0\n7\r", ""},
+    {"XmlItemCodeQuoteAndMarkup", kXml, &PriceRow::strItemCode, "<7\"&'>", ""},
+    {"XmlItemCodeGoodReference", kXml, &PriceRow::strItemCode, "&#xA9;&#x1F600;&#x9;", ""},
+    {"XmlItemCodeIncompleteReference", kXml, &PriceRow::strItemCode, "&#x0", ""},
+    {"XmlItemCodeDecimalReference", kXml, &PriceRow::strItemCode, "&#0;", ""},
+    {"XmlItemCodeUtf8", kXml, &PriceRow::strItemCode, "CAF\xC3\x89 \xE2\x82\xAC \xF0\x9F\x98\x80", ""},
+    {"XmlItemCodeComma", kXml, &PriceRow::strItemCode, "7,07", ""},
+    {"XmlDescriptionNotWritten", kXml, &PriceRow::strDescription, "\x01\xFF\"", ""},
+    {"XmlUnitPriceNotWritten", kXml, &PriceRow::strUnitPrice, "abc", ""},
+};
+
+class PriceRowRule : public testing::TestWithParam<RowCase> {};
+
+TEST_P(PriceRowRule, GivesTheReasonOrNone) {
+    const RowCase& rowCase = GetParam();
+    PriceRow row = test::WorkedExampleRow();
+    row.*rowCase.pField = rowCase.strValue;
+    switch (rowCase.form) {
+    case kText:
+        EXPECT_EQ(CheckPriceRow(KIND_A006, row), rowCase.strReason);
+        break;
+    case kCsv:
+        EXPECT_EQ(CheckPriceRow(KIND_A005_A021, row), rowCase.strReason);
+        break;
+    case kXml:
+        EXPECT_EQ(CheckPriceRow(KIND_DM01, row), rowCase.strReason);
+        EXPECT_EQ(CheckPriceRow(KIND_DD01, row), rowCase.strReason);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PriceRowRule, testing::ValuesIn(kRowCases),
+                         [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.pszName); });
+
+TEST(PriceRowRule, EveryFormTakesTheSoundRowAndReportsSeveralFaultsInOneText) {
+    for (PriceFileKind nKind : {KIND_A006, KIND_A005_A021, KIND_DM01, KIND_DD01})
+        EXPECT_EQ(CheckPriceRow(nKind, test::WorkedExampleRow()), "") << nKind;
+    EXPECT_EQ(CheckPriceRow(KIND_A006, PriceRow{}), "the item code is empty; the amount is empty");
+    PriceRow row = test::WorkedExampleRow();
+    row.strDescription = "6\" SUB";
+    row.strAmount = "1,5";
+    row.strCustomerDescription = "A\nB";
+    EXPECT_EQ(CheckPriceRow(KIND_A005_A021, row),
+              "the description holds a double quote; the amount \"1,5\" is not a number; "
+              "the customer description holds a line feed");
+    EXPECT_EQ(CheckPriceRow(KIND_NONE, PriceRow{}), "");
+}
+
+TEST(PriceRowRule, XmlValuesOfAnEightBitReportAreCheckedAsThatSet) {
+    PriceRow row = test::WorkedExampleRow();
+    row.strItemCode = "CAF\xC9";
+    const EightBitCharset latin1 = EightBitCharset::Named("ISO-8859-1");
+    EXPECT_EQ(CheckPriceRow(KIND_DM01, row, &latin1), "");
+    const EightBitCharset ascii = EightBitCharset::Named("us-ascii");
+    EXPECT_EQ(CheckPriceRow(KIND_DM01, row, &ascii), "the item code holds a byte that US-ASCII has no character for");
+    const EightBitCharset unknown = EightBitCharset::Named("Shift_JIS");
+    EXPECT_EQ(CheckPriceRow(KIND_DM01, row, &unknown),
+              "the item code holds a byte of Shift_JIS, which cannot be converted to UTF-8");
+    row.strItemCode = "7\x81";  // no character in windows-1252
+    const EightBitCharset windows1252 = EightBitCharset::Named("cp1252");
+    EXPECT_EQ(CheckPriceRow(KIND_DD01, row, &windows1252),
+              "the item code holds a byte that windows-1252 has no character for");
+    row.strItemCode = "7&#x0;";
+    EXPECT_EQ(CheckPriceRow(KIND_DD01, row, &latin1), "the item code holds a character XML does not allow");
+    row.strItemCode = "7";
+    row.strAmount = "\xBD";  // one half in Latin-1, shown in UTF-8
+    EXPECT_EQ(CheckPriceRow(KIND_DD01, row, &latin1), "the amount \"\xC2\xBD\" is not a number");
+}
+
+TEST(EightBitCharset, NamesAndConversions) {
+    struct {
+        const char* pszDeclared;
+        const char* pszName;
+        std::string strBytes;
+        std::string strUtf8;
+    } const kCases[] = {
+        {"ISO-8859-1", "ISO-8859-1", "CAF\xC9 \xBD\x80", "CAF\xC3\x89 \xC2\xBD\xC2\x80"},
+        {"iso_8859-1", "ISO-8859-1", "\xFF", "\xC3\xBF"},
+        {"latin1", "ISO-8859-1", "\xE9", "\xC3\xA9"},
+        {"Windows-1252", "windows-1252", "\x80\x93", "\xE2\x82\xAC\xE2\x80\x9C"},
+        {"ISO-8859-15", "ISO-8859-15", "\xA4", "\xE2\x82\xAC"},
+        {"ISO-8859-2", "ISO-8859-2", "\xA1", "\xC4\x84"},
+        {"KOI8-R", "KOI8-R", "\xC1", "\xD0\xB0"},
+        {"US-ASCII", "US-ASCII", "plain", "plain"},
+    };
+    for (const auto& c : kCases) {
+        const EightBitCharset charset = EightBitCharset::Named(c.pszDeclared);
+        EXPECT_TRUE(charset.IsKnown()) << c.pszDeclared;
+        EXPECT_EQ(charset.Name(), c.pszName) << c.pszDeclared;
+        EXPECT_EQ(charset.ToUtf8(c.strBytes), c.strUtf8) << c.pszDeclared;
+    }
+    const EightBitCharset unknown = EightBitCharset::Named("EBCDIC-X");
+    EXPECT_FALSE(unknown.IsKnown());
+    EXPECT_EQ(unknown.Name(), "EBCDIC-X");
+    EXPECT_EQ(unknown.ToUtf8("A\xC1"), "A\xEF\xBF\xBD");
+}
+
+TEST(EightBitCharset, ComesFromTheReportsDeclaration) {
+    const struct {
+        std::string strReport;
+        std::optional<std::string> name;
+    } kCases[] = {
+        {"<r/>", std::nullopt},
+        {"<?xml version=\"1.0\"?><r/>", std::nullopt},
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>", std::nullopt},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", "ISO-8859-1"},
+        {"<?xml version=\"1.0\" encoding='windows-1252'?><r/>", "windows-1252"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>", std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        ReportDocument report;
+        ASSERT_TRUE(report.LoadBytes(c.strReport.data(), c.strReport.size())) << c.strReport;
+        const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(report);
+        EXPECT_EQ(charset ? std::optional<std::string>(charset->Name()) : std::nullopt, c.name) << c.strReport;
+    }
+}
+
+TEST(PriceRowErrorText, RowsItemCodesAndTheRest) {
+    EXPECT_EQ(DescribePriceRowError({12, "707", "the amount \"12,50\" is not a number"}),
+              "row 12 (item 707): the amount \"12,50\" is not a number");
+    EXPECT_EQ(DescribePriceRowError({3, "", "the item code is empty"}), "row 3 (no item code): the item code is empty");
+
+    std::vector<PriceRowError> errors;
+    for (int i = 1; i <= 4; ++i) errors.push_back({i, std::to_string(i * 10), "the amount is empty"});
+    EXPECT_EQ(DescribePriceRowErrors(errors, 2),
+              "row 1 (item 10): the amount is empty\nrow 2 (item 20): the amount is empty\n"
+              "... and 2 more error rows.\n");
+    EXPECT_EQ(DescribePriceRowErrors(errors, 3).substr(DescribePriceRowErrors(errors, 3).rfind("...")),
+              "... and 1 more error row.\n");
+    EXPECT_EQ(DescribePriceRowErrors(errors, 4).find("..."), std::string::npos);
+    EXPECT_EQ(DescribePriceRowErrors({}), "");
+}
+
+TEST(PriceRowErrorText, ShownValuesAreSafeOnATerminal) {
+    EXPECT_EQ(ShownValue("12.50"), "12.50");
+    EXPECT_EQ(ShownValue("a\r\n\x1B[2J\x7F"), "a\\x0D\\x0A\\x1B[2J\\x7F");
+    EXPECT_EQ(ShownValue("\xC2\x9B" "1m"), "\\xC2\\x9B1m");  // a C1 control in UTF-8
+    EXPECT_EQ(ShownValue("CAF\xC3\x89 \xC9"), "CAF\xC3\x89 \\xC9");
+    EXPECT_EQ(ShownValue(std::string(50, '9'), nullptr, 40), std::string(40, '9') + "...");
+    EXPECT_EQ(ShownValue("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", nullptr, 2), "\xE2\x82\xAC\xE2\x82\xAC...");
+    const EightBitCharset latin1 = EightBitCharset::Named("ISO-8859-1");
+    EXPECT_EQ(ShownValue("CAF\xC9", &latin1), "CAF\xC3\x89");
+}
+
+}  // namespace
+}  // namespace tarvex
