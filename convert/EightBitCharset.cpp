@@ -49,7 +49,7 @@ std::string EightBitCharset::ToUtf8(std::string_view strText) const {
 
 std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report) {
     if (report.Encoding() == TextEncoding::Utf8) return std::nullopt;
-    const pugi::xml_node declaration = report.Document().first_child();
+    const pugi::xml_node declaration = report.Root().root().first_child();
     return EightBitCharset::Named(declaration.attribute("encoding").value());
 }
 
