@@ -64,12 +64,12 @@ int CEffectiveDate::DoModal() { return exec(); }
 
 void CEffectiveDate::OnBnClickedOk() {
     const QDate selected = m_ctlCalendar->selectedDate();
-    const CalendarDate date{selected.year(), selected.month(), selected.day()};
-    if (!IsAcceptedEffectiveDay(date)) {
-        AfxMessageBox(QString::fromLatin1(messages::kEffectiveDateNotSunday), MessageIcon::Error, this);
+    const EffectiveDateCheck check = CheckEffectiveDate(CalendarDate{selected.year(), selected.month(), selected.day()});
+    if (!check.Accepted()) {
+        AfxMessageBox(MakeMessage(*check.pRefusal), this);
         return;
     }
-    m_strEffectiveDate = QString::fromStdString(FormatEffectiveDate(date));
+    m_strEffectiveDate = QString::fromStdString(check.strDate);
     QDialog::done(templates::IDOK);
 }
 

@@ -18,12 +18,26 @@ QWidget* ActiveOwner(QWidget* pMainWindow) {
 
 }  // namespace
 
-void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindow) {
+QString FromCoreText(const std::string& strText) {
+    const auto nSize = static_cast<qsizetype>(strText.size());
+#ifdef _WIN32
+    return QString::fromUtf8(strText.data(), nSize);
+#else
+    return QString::fromLocal8Bit(strText.data(), nSize);
+#endif
+}
+
+void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindow, const QString& strDetails) {
     const QMessageBox::Icon nIcon = icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information;
     QMessageBox box(nIcon, QApplication::applicationName(), strText, QMessageBox::Ok, ActiveOwner(pMainWindow));
+    if (!strDetails.isEmpty()) box.setDetailedText(strDetails);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();
+}
+
+void AfxMessageBox(const Message& message, QWidget* pMainWindow) {
+    AfxMessageBox(FromCoreText(message.strText), message.icon, pMainWindow, FromCoreText(message.strDetails));
 }
 
 }  // namespace tarvex

@@ -9,10 +9,7 @@
 
 namespace tarvex {
 
-void QtConversionPlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
-    // The core's texts are in the local 8-bit encoding, as its paths are.
-    AfxMessageBox(QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size())), icon, &m_mainWindow);
-}
+void QtConversionPlatform::ShowMessage(const Message& message) { AfxMessageBox(message, &m_mainWindow); }
 
 std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
     CEffectiveDate dlg(&m_mainWindow);

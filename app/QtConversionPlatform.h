@@ -12,7 +12,7 @@ class QtConversionPlatform final : public IConversionPlatform {
 public:
     explicit QtConversionPlatform(CTarvexDlg& mainWindow) : m_mainWindow(mainWindow) {}
 
-    void ShowMessage(const std::string& strText, MessageIcon icon) override;
+    void ShowMessage(const Message& message) override;
     // The effective date dialog, owned by the main window while it runs.
     std::optional<CalendarDate> AskEffectiveDate() override;
     std::optional<std::filesystem::path> DesktopFolder() override;

@@ -164,7 +164,7 @@ bool CTarvexDlg::TakesDrops() const {
 void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     const BusyScope busy(m_bInDrop);
     if (files.size() != 1) {
-        AfxMessageBox(QString::fromLatin1(messages::kOnlyOneFile), MessageIcon::Error, this);
+        AfxMessageBox(MakeMessage(messages::kOnlyOneFile), this);
         return;
     }
     std::error_code error;

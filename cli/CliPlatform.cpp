@@ -8,9 +8,18 @@ CliPlatform::CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup des
                          std::optional<CalendarDate> effectiveDate)
     : m_out(out), m_err(err), m_desktopLookup(std::move(desktopLookup)), m_effectiveDate(effectiveDate) {}
 
-void CliPlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
-    std::ostream& stream = icon == MessageIcon::Error ? m_err : m_out;
+void CliPlatform::ShowMessage(const Message& message) { WriteMessage(m_out, m_err, message); }
+
+void WriteMessage(std::ostream& out, std::ostream& err, const Message& message) {
+    const std::string& strText = message.strCommandLineText.empty() ? message.strText : message.strCommandLineText;
+    const bool bCompletion = message.meaning == MessageMeaning::Completion;
+    std::ostream& stream = bCompletion ? out : err;
+    if (!bCompletion) stream << kErrorPrefix;
     stream << strText << '\n';
+    if (!message.strDetails.empty()) {
+        stream << message.strDetails;
+        if (message.strDetails.back() != '\n') stream << '\n';
+    }
     stream.flush();
 }
 

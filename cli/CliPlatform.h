@@ -1,7 +1,6 @@
 #pragma once
-// The conversion's platform on a terminal: messages go to the given streams
-// (information to out, errors to err), the date and the folder come from the
-// command line.
+// The conversion's platform on a terminal: completion goes to out, every
+// refusal and stop to err; the date and the folder come from the command line.
 
 #include "ConversionPlatform.h"
 
@@ -9,9 +8,11 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
-#include <string>
 
 namespace tarvex::cli {
+
+// Every error line of the converter begins with this.
+inline constexpr const char* kErrorPrefix = "tarvex-convert: ";
 
 class CliPlatform : public IConversionPlatform {
 public:
@@ -20,19 +21,20 @@ public:
     CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
                 std::optional<CalendarDate> effectiveDate);
 
-    void ShowMessage(const std::string& strText, MessageIcon icon) override;
+    void ShowMessage(const Message& message) override;
     std::optional<CalendarDate> AskEffectiveDate() override { return m_effectiveDate; }
     std::optional<std::filesystem::path> DesktopFolder() override { return m_desktopLookup(); }
-    void EndMainWindow() override { m_bEnded = true; }
-
-    bool Ended() const { return m_bEnded; }
+    void EndMainWindow() override {}
 
 private:
     std::ostream& m_out;
     std::ostream& m_err;
     DesktopLookup m_desktopLookup;
     std::optional<CalendarDate> m_effectiveDate;
-    bool m_bEnded = false;
 };
+
+// Writes a message as the converter shows it: its command-line wording,
+// "tarvex-convert: " before a refusal or a stop, the details after it.
+void WriteMessage(std::ostream& out, std::ostream& err, const Message& message);
 
 }  // namespace tarvex::cli

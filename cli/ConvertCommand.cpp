@@ -41,7 +41,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     std::error_code error;
     const fs::path report = fs::absolute(commandLine.report, error);
     if (error) {
-        err << "Cannot read the report file: its path cannot be made absolute (" << error.message() << ").\n";
+        err << kErrorPrefix << messages::kReportUnreadablePrefix << "its path cannot be made absolute (" << error.message() << ").\n";
         return kExitStopped;
     }
 
@@ -49,11 +49,11 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     if (commandLine.outputDir) {
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
         if (error || !fs::exists(outputDir, error)) {
-            err << "The output folder does not exist: " << PathText(*commandLine.outputDir) << '\n';
+            err << kErrorPrefix << "The output folder does not exist: " << PathText(*commandLine.outputDir) << '\n';
             return kExitStopped;
         }
         if (!fs::is_directory(outputDir, error)) {
-            err << "The output folder is not a folder: " << PathText(*commandLine.outputDir) << '\n';
+            err << kErrorPrefix << "The output folder is not a folder: " << PathText(*commandLine.outputDir) << '\n';
             return kExitStopped;
         }
         desktopLookup = [outputDir]() -> std::optional<fs::path> { return outputDir; };
@@ -62,11 +62,12 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     // The date dialog's rule, applied up front: a command line can't be asked again.
     std::optional<CalendarDate> effectiveDate;
     if (commandLine.effectiveDate && IsXmlKind(DetectPriceFileKind(report))) {
-        effectiveDate = ParseEffectiveDate(*commandLine.effectiveDate);
-        if (!effectiveDate || !IsAcceptedEffectiveDay(*effectiveDate)) {
-            err << messages::kEffectiveDateNotSunday << '\n';
+        const EffectiveDateCheck check = CheckEffectiveDate(*commandLine.effectiveDate);
+        if (!check.Accepted()) {
+            WriteMessage(out, err, MakeMessage(*check.pRefusal));
             return kExitStopped;
         }
+        effectiveDate = ParseEffectiveDate(*commandLine.effectiveDate);
     }
 
     CliPlatform platform(out, err, desktopLookup, effectiveDate);

@@ -4,27 +4,23 @@
 // with its output streams and options, and tests with a fake.
 
 #include "EffectiveDate.h"
+#include "Messages.h"
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 namespace tarvex {
-
-enum class MessageIcon {
-    Error,        // refusals and failures
-    Information,  // the completion report and the stop after a cancelled date
-};
 
 class IConversionPlatform {
 public:
     virtual ~IConversionPlatform() = default;
 
     // Shows a modal message with one OK button; returns once it is dismissed.
-    virtual void ShowMessage(const std::string& strText, MessageIcon icon) = 0;
+    virtual void ShowMessage(const Message& message) = 0;
 
-    // Asks the user for the effective date. The platform applies the acceptance
-    // rule itself (IsAcceptedEffectiveDay); none means the user cancelled.
+    // Asks the user for the effective date; none means the user cancelled.
+    // A dialog may refuse a day itself (CheckEffectiveDate); the run checks
+    // the answer again either way.
     virtual std::optional<CalendarDate> AskEffectiveDate() = 0;
 
     // File-system path of the user's desktop folder; none when it cannot be found.

@@ -54,4 +54,25 @@ std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText) {
     return date;
 }
 
+EffectiveDateCheck CheckEffectiveDate(const CalendarDate& date) {
+    EffectiveDateCheck check;
+    if (!IsValidCalendarDate(date))
+        check.pRefusal = &messages::kEffectiveDateMalformed;
+    else if (!IsAcceptedEffectiveDay(date))
+        check.pRefusal = &messages::kEffectiveDateNotSunday;
+    else
+        check.strDate = FormatEffectiveDate(date);
+    return check;
+}
+
+EffectiveDateCheck CheckEffectiveDate(std::string_view strText) {
+    const std::optional<CalendarDate> date = ParseEffectiveDate(strText);
+    if (!date) {
+        EffectiveDateCheck check;
+        check.pRefusal = &messages::kEffectiveDateMalformed;
+        return check;
+    }
+    return CheckEffectiveDate(*date);
+}
+
 }  // namespace tarvex

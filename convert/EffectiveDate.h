@@ -1,6 +1,8 @@
 #pragma once
 // The effective date of an XML price document: the day the prices start.
 
+#include "Messages.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ int DayOfWeek(const CalendarDate& date);
 
 bool IsValidCalendarDate(const CalendarDate& date);
 
-// The dialog accepts a Sunday or a Friday, although its texts name only Sunday.
+// A Sunday or a Friday is accepted, although the texts name only Sunday.
 bool IsAcceptedEffectiveDay(const CalendarDate& date);
 
 // "MM/DD/YYYY", formatted with "%02d/%02d/%04d".
@@ -26,5 +28,18 @@ std::string FormatEffectiveDate(const CalendarDate& date);
 
 // Reads exactly "MM/DD/YYYY" naming a real calendar date; none otherwise.
 std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText);
+
+// The effective-date rule: the date as it goes into the price document, or
+// the refusal to show.
+struct EffectiveDateCheck {
+    std::string strDate;                 // "MM/DD/YYYY" when accepted
+    const MessageText* pRefusal = nullptr;  // set when refused
+    bool Accepted() const { return pRefusal == nullptr; }
+};
+
+// A day that is no calendar date, or that no day of the week allows, is refused.
+EffectiveDateCheck CheckEffectiveDate(const CalendarDate& date);
+// The same for a date written out (a command line): a malformed text is refused too.
+EffectiveDateCheck CheckEffectiveDate(std::string_view strText);
 
 }  // namespace tarvex

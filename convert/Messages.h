@@ -1,25 +1,87 @@
 #pragma once
-// Every text the conversion shows to the user. The established texts are kept
-// exactly as users and their instructions know them, odd spacing included.
+// Every text the conversion shows to a person, each with its meaning and its
+// icon. The established texts are kept exactly as users and their
+// instructions know them, odd spacing included. Texts are 8-bit: the
+// system's bytes on Linux, UTF-8 on Windows, as paths are shown (PathText).
 
-namespace tarvex::messages {
+#include <string>
 
-inline constexpr const char* kNoKindCode = "Files names must start with a005, a006,a021,dm01,dd01";
-inline constexpr const char* kNoDesktopFolder = "Cannot determine desktop folder.";
-inline constexpr const char* kOutputOpenFailed = "Failed to Open Output file.";
-inline constexpr const char* kEffectiveDateMissing = "The effective date must be specified.  Process Stopped.";
-inline constexpr const char* kEffectiveDateNotSunday = "The effective date must be a Sunday.";
-inline constexpr const char* kOnlyOneFile = "Only Drag 1 file, please.";
-// printf formats: the entry count replaces %ld.
-inline constexpr const char* kExportComplete = "Export Complete.\nEntries written to price file: %ld.";
-inline constexpr const char* kExportHadErrors =
-    "Errors in this file.\nError Count: %ld.\nDon't send this file - it is invalid.";
+namespace tarvex {
 
-// Texts for failures that stop the run: an unreadable report, a failed write,
-// the price file dropped in place of a report.
+// What a message tells: front ends route by it (the CLI: refusals and stops
+// to stderr, completion to stdout).
+enum class MessageMeaning {
+    Refusal,     // the input or the request is not one the tool takes; nothing was done
+    Stop,        // the run began and ended early; no price file was created or changed
+    Completion,  // the price file is in place
+};
+
+enum class MessageIcon {
+    Error,        // refusals and failures
+    Information,  // the completion report and the stop after a cancelled date
+};
+
+// One row of the message table.
+struct MessageText {
+    MessageMeaning meaning;
+    MessageIcon icon;
+    const char* pszText;
+    // The headless converter's wording where the text speaks of dropping; null: the same text.
+    const char* pszCommandLineText = nullptr;
+};
+
+// A message as a front end shows it.
+struct Message {
+    MessageMeaning meaning = MessageMeaning::Stop;
+    MessageIcon icon = MessageIcon::Error;
+    std::string strText;
+    std::string strCommandLineText;  // empty: strText
+    std::string strDetails;          // further lines shown on request (a box's details, the CLI's stderr)
+};
+
+// The row's own text.
+Message MakeMessage(const MessageText& row);
+// A text built on the row (its text with a reason or a count), with the row's meaning and icon.
+Message MakeMessage(const MessageText& row, std::string strText);
+
+namespace messages {
+
+inline constexpr MessageText kNoKindCode{MessageMeaning::Refusal, MessageIcon::Error,
+                                         "Files names must start with a005, a006,a021,dm01,dd01"};
+inline constexpr MessageText kOnlyOneFile{MessageMeaning::Refusal, MessageIcon::Error, "Only Drag 1 file, please."};
+inline constexpr MessageText kDroppedPriceFile{
+    MessageMeaning::Refusal, MessageIcon::Error,
+    "The dropped file is the price file itself. Drop the exported report file instead.",
+    "The given file is the price file itself. Give the exported report file instead."};
+inline constexpr MessageText kRunInProgress{MessageMeaning::Refusal, MessageIcon::Error,
+                                            "A price file is still being made. Wait until it is finished."};
+inline constexpr MessageText kEffectiveDateNotSunday{MessageMeaning::Refusal, MessageIcon::Error,
+                                                     "The effective date must be a Sunday."};
+inline constexpr MessageText kEffectiveDateMalformed{
+    MessageMeaning::Refusal, MessageIcon::Error,
+    "The effective date must be written MM/DD/YYYY, for example 12/20/2026."};
+
+inline constexpr MessageText kNoDesktopFolder{MessageMeaning::Stop, MessageIcon::Error,
+                                              "Cannot determine desktop folder."};
+inline constexpr MessageText kOutputOpenFailed{MessageMeaning::Stop, MessageIcon::Error, "Failed to Open Output file."};
+inline constexpr MessageText kEffectiveDateMissing{MessageMeaning::Stop, MessageIcon::Information,
+                                                   "The effective date must be specified.  Process Stopped."};
+// The reason follows these two.
 inline constexpr const char* kReportUnreadablePrefix = "Cannot read the report file: ";
+inline constexpr MessageText kReportUnreadable{MessageMeaning::Stop, MessageIcon::Error, kReportUnreadablePrefix};
 inline constexpr const char* kPriceFileWriteFailedPrefix = "Failed to write the price file: ";
-inline constexpr const char* kDroppedPriceFile =
-    "The dropped file is the price file itself. Drop the exported report file instead.";
+inline constexpr MessageText kPriceFileWriteFailed{MessageMeaning::Stop, MessageIcon::Error,
+                                                   kPriceFileWriteFailedPrefix};
+// Anything the run did not foresee; the reason follows.
+inline constexpr MessageText kUnexpectedFailure{MessageMeaning::Stop, MessageIcon::Error,
+                                                "The conversion failed and wrote nothing: "};
 
-}  // namespace tarvex::messages
+// printf formats: the entry count replaces %ld.
+inline constexpr MessageText kExportComplete{MessageMeaning::Completion, MessageIcon::Information,
+                                             "Export Complete.\nEntries written to price file: %ld."};
+inline constexpr MessageText kExportHadErrors{
+    MessageMeaning::Completion, MessageIcon::Information,
+    "Errors in this file.\nError Count: %ld.\nDon't send this file - it is invalid."};
+
+}  // namespace messages
+}  // namespace tarvex

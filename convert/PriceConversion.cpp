@@ -27,11 +27,11 @@ bool NameSameFile(const std::filesystem::path& firstPath, const std::filesystem:
     return !error && first == second;
 }
 
-std::string CompletionText(std::int32_t nEntryCount) {
+Message CompletionMessage(std::int32_t nEntryCount) {
+    const MessageText& row = g_nErrorCount == 0 ? messages::kExportComplete : messages::kExportHadErrors;
     char szText[256];
-    std::snprintf(szText, sizeof szText, g_nErrorCount == 0 ? messages::kExportComplete : messages::kExportHadErrors,
-                  static_cast<long>(nEntryCount));
-    return szText;
+    std::snprintf(szText, sizeof szText, row.pszText, static_cast<long>(nEntryCount));
+    return MakeMessage(row, szText);
 }
 
 // Releases the XML writer on every way out of a run.
@@ -39,10 +39,18 @@ struct XmlDocumentGuard {
     ~XmlDocumentGuard() { DiscardXmlPriceDocument(); }
 };
 
-ConversionOutcome Stop(IConversionPlatform& platform, const std::string& strMessage,
-                       MessageIcon icon = MessageIcon::Error) {
-    platform.ShowMessage(strMessage, icon);
+ConversionOutcome Stop(IConversionPlatform& platform, const Message& message) {
+    platform.ShowMessage(message);
     return ConversionOutcome::Stopped;
+}
+
+ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row) {
+    return Stop(platform, MakeMessage(row));
+}
+
+// A stop whose text is the row's followed by a reason.
+ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, const std::string& strReason) {
+    return Stop(platform, MakeMessage(row, row.pszText + strReason));
 }
 
 ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
@@ -62,23 +70,23 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
         textFile.emplace(outputPath, fileSystem);
         if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed);
         textStream.emplace(*textFile);
-    } else if (!BeginXmlPriceDocument(platform, fileSystem)) {
-        return Stop(platform, messages::kEffectiveDateMissing, MessageIcon::Information);
+    } else if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) {
+        return Stop(platform, *pStop);
     }
 
     std::int32_t nEntryCount = 0;
     const ReportReadResult read = ParseReportFile(droppedPath, textStream ? &*textStream : nullptr, &nEntryCount);
-    if (!read) return Stop(platform, DescribeReportReadFailure(read));
+    if (!read) return Stop(platform, MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read)));
 
     if (textFile) {
-        if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailedPrefix + textFile->ErrorText() + ".");
+        if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");
     } else {
         std::string strError;
         if (EndXmlPriceDocument(outputPath, strError) != 0)
-            return Stop(platform, messages::kPriceFileWriteFailedPrefix + strError + ".");
+            return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
     }
 
-    platform.ShowMessage(CompletionText(nEntryCount), MessageIcon::Information);
+    platform.ShowMessage(CompletionMessage(nEntryCount));
     platform.EndMainWindow();
     return ConversionOutcome::Completed;
 }
@@ -95,8 +103,7 @@ ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, I
         return Run(droppedPath, platform, fileSystem);
     } catch (const std::bad_alloc&) {
         // Whatever was half built has been released on the way out.
-        return Stop(platform, std::string(messages::kReportUnreadablePrefix) +
-                                  "there is not enough memory to convert it.");
+        return Stop(platform, messages::kReportUnreadable, "there is not enough memory to convert it.");
     }
 }
 

@@ -5,19 +5,27 @@
 
 namespace tarvex {
 
-bool BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem) {
+const MessageText* BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem) {
     g_pWriter = std::make_unique<CXmlDocWriter>(fileSystem);
     g_pWriter->CreateDocument("emsfile");
     g_pGroupElement = g_pWriter->AddElement(g_pWriter->GetRoot(), "Group", "");
     g_pWriter->SetElementAttribute(g_pGroupElement, "groupname", "Corrowvale Weekly Pricing");
 
+    // The earlier confirmed date stays unless this one is accepted.
     const std::optional<CalendarDate> date = platform.AskEffectiveDate();
     if (!date) {
-        DiscardXmlPriceDocument();  // the earlier confirmed date stays
-        return false;
+        DiscardXmlPriceDocument();
+        return &messages::kEffectiveDateMissing;
     }
-    g_strEffectiveDate = FormatEffectiveDate(*date);
-    return true;
+    // A front end's dialog applies the rule too, but a price file never
+    // carries a day the rule refuses.
+    EffectiveDateCheck check = CheckEffectiveDate(*date);
+    if (!check.Accepted()) {
+        DiscardXmlPriceDocument();
+        return check.pRefusal;
+    }
+    g_strEffectiveDate = std::move(check.strDate);
+    return nullptr;
 }
 
 void WriteXmlPriceRow(PriceRow& row) {

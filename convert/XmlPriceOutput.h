@@ -18,8 +18,10 @@
 namespace tarvex {
 
 // Makes the writer, the document and its Group element, then asks for the
-// effective date. False when no date was given; everything made is released.
-bool BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem = RealFileSystem());
+// effective date and holds the answer to the date rule. Null when the run may
+// go on; otherwise the message that stops it (no date given, or a day the
+// rule refuses), and everything made is released.
+const MessageText* BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem = RealFileSystem());
 
 // Adds one Item for the row, then empties the four row values it consumed
 // (item code, order code, receiving-unit flag, amount).

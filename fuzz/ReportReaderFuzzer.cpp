@@ -33,7 +33,7 @@ using namespace tarvex;
 // The walk asks for nothing but the effective date.
 class FuzzPlatform : public IConversionPlatform {
 public:
-    void ShowMessage(const std::string&, MessageIcon) override {}
+    void ShowMessage(const Message&) override {}
     std::optional<CalendarDate> AskEffectiveDate() override { return CalendarDate{2014, 6, 1}; }
     std::optional<std::filesystem::path> DesktopFolder() override { return std::nullopt; }
     void EndMainWindow() override {}
@@ -115,7 +115,7 @@ std::int32_t WalkIntoXml(const ReportDocument& document) {
     g_nKind = KIND_DM01;
     FuzzPlatform platform;
     NullFileSystem fileSystem;
-    if (!BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
+    if (BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
     std::int32_t nEntries = 0;
     ParseReportDocument(document, nullptr, &nEntries);
     // One Item per row under the Group element.

@@ -143,35 +143,41 @@ TEST_F(ConvertCommand, RelativeReportIsMadeAbsoluteBeforeKindDetection) {
 }
 
 TEST_F(ConvertCommand, StopsAndRefusals) {
+    // A folder named like a report is refused for what it is.
+    std::filesystem::create_directory(m_dir.Path() / "reports/a006-folder.xml");
     const struct {
         const char* pszName;
         std::vector<std::string> arguments;
-        std::string strOut, strErr;
+        std::string strErr;
     } kStops[] = {
-        {"noKindCode", {Report("week.xml")}, "", "Files names must start with a005, a006,a021,dm01,dd01\n"},
-        {"missingReport", {m_dir / "reports/a006-gone.xml"}, "", "Cannot read the report file: the file does not exist.\n"},
-        {"folderAsReport", {m_dir / "reports"}, "", ""},
-        {"dateMissing", {Report("dm01.xml")}, "The effective date must be specified.  Process Stopped.\n", ""},
-        {"dateOnAMonday", {"--effective-date", "06/02/2014", Report("dm01.xml")}, "", "The effective date must be a Sunday.\n"},
-        {"dateNotADate", {"--effective-date", "02/30/2014", Report("dd01.xml")}, "", "The effective date must be a Sunday.\n"},
-        {"outputDirMissing", {"--output-dir", m_dir / "nowhere", Report("a006.xml")}, "",
+        {"noKindCode", {Report("week.xml")}, "Files names must start with a005, a006,a021,dm01,dd01\n"},
+        {"missingReport", {m_dir / "reports/a006-gone.xml"}, "Cannot read the report file: the file does not exist.\n"},
+        {"folderAsReport", {m_dir / "reports/a006-folder.xml"}, "Cannot read the report file: it is a folder, not a file.\n"},
+        {"dateMissing", {Report("dm01.xml")}, "The effective date must be specified.  Process Stopped.\n"},
+        {"dateOnAMonday", {"--effective-date", "06/02/2014", Report("dm01.xml")}, "The effective date must be a Sunday.\n"},
+        {"outputDirMissing", {"--output-dir", m_dir / "nowhere", Report("a006.xml")},
          "The output folder does not exist: " + (m_dir / "nowhere") + "\n"},
-        {"outputDirIsAFile", {"--output-dir", Report("a006-file.xml"), Report("a006.xml")}, "",
+        {"outputDirIsAFile", {"--output-dir", Report("a006-file.xml"), Report("a006.xml")},
          "The output folder is not a folder: " + (m_dir / "reports/a006-file.xml") + "\n"},
     };
     for (const auto& stop : kStops) {
         const ProcessRun run = Convert(stop.arguments);
         EXPECT_EQ(run.nExit, 1) << stop.pszName;
-        EXPECT_EQ(run.strOut, stop.strOut) << stop.pszName;
-        if (!stop.strErr.empty()) {
-            EXPECT_EQ(run.strErr, stop.strErr) << stop.pszName;
-        }
+        EXPECT_EQ(run.strOut, "") << stop.pszName;
+        EXPECT_EQ(run.strErr, "tarvex-convert: " + stop.strErr) << stop.pszName;
         EXPECT_TRUE(test::ListFolder(Desktop()).empty()) << stop.pszName;
     }
-    // A folder named like a report is refused for what it is.
-    std::filesystem::create_directory(m_dir.Path() / "reports/a006-folder.xml");
-    EXPECT_EQ(Convert({m_dir / "reports/a006-folder.xml"}).strErr,
-              "Cannot read the report file: it is a folder, not a file.\n");
+}
+
+TEST_F(ConvertCommand, MalformedDatesAreToldTheForm) {
+    for (const char* pszDate : {"2026-12-20", "12/20/26", "02/30/2026", "1/5/2025"}) {
+        const ProcessRun run = Convert({"--effective-date", pszDate, Report("dd01.xml")});
+        EXPECT_EQ(run.nExit, 1) << pszDate;
+        EXPECT_EQ(run.strErr,
+                  "tarvex-convert: The effective date must be written MM/DD/YYYY, for example 12/20/2026.\n")
+            << pszDate;
+    }
+    EXPECT_TRUE(test::ListFolder(Desktop()).empty());
 }
 
 TEST_F(ConvertCommand, DateIsIgnoredForTextKinds) {
@@ -183,7 +189,7 @@ TEST_F(ConvertCommand, NoDesktopFolder) {
     std::filesystem::remove(Desktop());
     const ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, "Cannot determine desktop folder.\n");
+    EXPECT_EQ(run.strErr, "tarvex-convert: Cannot determine desktop folder.\n");
 }
 
 TEST_F(ConvertCommand, UsageErrorsExitTwo) {

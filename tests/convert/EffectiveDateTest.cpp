@@ -37,5 +37,37 @@ TEST(EffectiveDate, ParsesOnlyRealDatesWrittenMmDdYyyy) {
         EXPECT_FALSE(ParseEffectiveDate(pszBad)) << pszBad;
 }
 
+TEST(EffectiveDate, RuleGivesTheDateOrTheRefusal) {
+    const struct {
+        const char* pszText;
+        const char* pszDate;     // when accepted
+        const char* pszRefusal;  // when refused
+    } kCases[] = {
+        {"07/05/2009", "07/05/2009", nullptr},  // a Sunday
+        {"07/03/2009", "07/03/2009", nullptr},  // a Friday
+        {"07/08/2009", nullptr, "The effective date must be a Sunday."},
+        {"07/11/2009", nullptr, "The effective date must be a Sunday."},
+        {"2026-12-20", nullptr, "The effective date must be written MM/DD/YYYY, for example 12/20/2026."},
+        {"12/20/26", nullptr, "The effective date must be written MM/DD/YYYY, for example 12/20/2026."},
+        {"02/30/2026", nullptr, "The effective date must be written MM/DD/YYYY, for example 12/20/2026."},
+        {"1/5/2025", nullptr, "The effective date must be written MM/DD/YYYY, for example 12/20/2026."},
+    };
+    for (const auto& testCase : kCases) {
+        const EffectiveDateCheck check = CheckEffectiveDate(testCase.pszText);
+        EXPECT_EQ(check.Accepted(), testCase.pszDate != nullptr) << testCase.pszText;
+        if (testCase.pszDate) {
+            EXPECT_EQ(check.strDate, testCase.pszDate);
+        }
+        if (testCase.pszRefusal) {
+            EXPECT_STREQ(check.pRefusal->pszText, testCase.pszRefusal);
+            EXPECT_EQ(check.pRefusal->meaning, MessageMeaning::Refusal);
+            EXPECT_EQ(check.pRefusal->icon, MessageIcon::Error);
+        }
+    }
+    // A calendar that hands over no real day is refused, not read out of range.
+    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 13, 1}).pRefusal, &messages::kEffectiveDateMalformed);
+    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 2, 29}).pRefusal, &messages::kEffectiveDateMalformed);
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -159,6 +159,32 @@ TEST_F(ConversionRun, CancelledDateWritesNothingAndTheNextRunWorks) {
     EXPECT_FALSE(g_pWriter);
 }
 
+TEST_F(ConversionRun, DateTheRuleRefusesWritesNothing) {
+    // A front end whose dialog let a Wednesday and a month 13 through.
+    test::WriteFileBytes(DesktopFile("dd01price.xml"), "older");
+    g_strEffectiveDate = "01/04/2009";
+    const struct {
+        CalendarDate date;
+        const char* pszRefusal;
+    } kRefused[] = {
+        {{2014, 6, 4}, "The effective date must be a Sunday."},
+        {{2014, 13, 1}, "The effective date must be written MM/DD/YYYY, for example 12/20/2026."},
+    };
+    for (const auto& refused : kRefused) {
+        m_platform.messages.clear();
+        m_platform.effectiveDate = refused.date;
+        EXPECT_EQ(Convert(Report("dd01.xml")), ConversionOutcome::Stopped);
+        EXPECT_EQ(OnlyMessage(), refused.pszRefusal);
+        EXPECT_EQ(m_platform.messages[0].meaning, MessageMeaning::Refusal);
+        EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
+    }
+    EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"dd01price.xml"});
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("dd01price.xml")), "older");
+    EXPECT_EQ(g_strEffectiveDate, "01/04/2009");
+    EXPECT_FALSE(g_pWriter);
+    EXPECT_FALSE(m_platform.bEnded);
+}
+
 TEST_F(ConversionRun, ReadOnlyTextTargetIsRefusedBeforeTheReportIsRead) {
     test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
     std::filesystem::permissions(DesktopFile("a006price.txt"), std::filesystem::perms::owner_read);

@@ -121,8 +121,8 @@ std::string ReportObject(const std::string& strName, const std::string& strValue
            "</" + pszValueElement + "></FormattedReportObject>";
 }
 
-void FakePlatform::ShowMessage(const std::string& strText, MessageIcon icon) {
-    messages.push_back({strText, icon});
+void FakePlatform::ShowMessage(const Message& message) {
+    messages.push_back(message);
     if (onMessage) onMessage();
 }
 

@@ -55,10 +55,7 @@ PriceRow WorkedExampleRow();
 // A platform that records what the run shows and answers from its fields.
 class FakePlatform : public IConversionPlatform {
 public:
-    struct Message {
-        std::string strText;
-        MessageIcon icon;
-    };
+    using Message = tarvex::Message;
 
     std::optional<std::filesystem::path> desktop;  // the desktop folder to report
     std::optional<CalendarDate> effectiveDate; // none: the user cancels
@@ -68,7 +65,7 @@ public:
     // Runs when the completion message shows, to look at the disk at that moment.
     std::function<void()> onMessage;
 
-    void ShowMessage(const std::string& strText, MessageIcon icon) override;
+    void ShowMessage(const Message& message) override;
     std::optional<CalendarDate> AskEffectiveDate() override;
     std::optional<std::filesystem::path> DesktopFolder() override { return desktop; }
     void EndMainWindow() override { bEnded = true; }
