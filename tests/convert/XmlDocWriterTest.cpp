@@ -45,7 +45,9 @@ public:
 // back to a name of its own.
 class InFreshWorkingFolder {
 public:
-    InFreshWorkingFolder() : m_previous(std::filesystem::current_path()) { std::filesystem::current_path(m_dir.Path()); }
+    InFreshWorkingFolder() : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(m_dir.Path());
+    }
     ~InFreshWorkingFolder() { std::filesystem::current_path(m_previous); }
     const std::filesystem::path& Path() const { return m_dir.Path(); }
 

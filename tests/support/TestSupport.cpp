@@ -40,8 +40,7 @@ std::filesystem::path ChooseTestRoot() {
     if (!error) candidates.push_back(working);
     for (const std::filesystem::path& candidate : candidates)
         if (candidate.is_absolute() && HoldsNoKindCode(candidate) && IsWritableFolder(candidate)) return candidate;
-    throw std::runtime_error("no writable temporary folder whose path holds no kind code (a006, a005, a021, dm01, "
-                             "dd01); set TMPDIR to one");
+    throw std::runtime_error("no writable temporary folder whose path holds no kind code; set TMPDIR to one");
 }
 
 }  // namespace
@@ -86,7 +85,8 @@ void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
 
 std::vector<std::string> ListFolder(const std::string& strPath) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(strPath)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(strPath))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -58,7 +58,7 @@ public:
     using Message = tarvex::Message;
 
     std::optional<std::filesystem::path> desktop;  // the desktop folder to report
-    std::optional<CalendarDate> effectiveDate; // none: the user cancels
+    std::optional<CalendarDate> effectiveDate;     // none: the user cancels
     std::vector<Message> messages;
     int nDateRequests = 0;
     bool bEnded = false;
