@@ -1,46 +1,123 @@
-# Where `cmake --install` puts the programs, and the Debian package CPack
-# builds from that. tarvex-convert installs itself (cli/CMakeLists.txt).
+# Where `cmake --install` puts the programs, and the two Debian packages one
+# `cpack` run builds from that: `tarvex` (the desktop program, needs Qt) and
+# `tarvex-convert` (the headless converter, needs no Qt). Each install rule
+# names its package as its component.
 include(GNUInstallDirs)
+
+set(TARVEX_APP_ID org.tarvex.Tarvex)
+set(_tarvex_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(_tarvex_resources ${PROJECT_SOURCE_DIR}/app/resources)
+set(_tarvex_generated ${PROJECT_BINARY_DIR}/packaging)
 
 if(TARGET Tarvex)
     install(TARGETS Tarvex
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        BUNDLE DESTINATION .
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tarvex
+        BUNDLE DESTINATION . COMPONENT tarvex
     )
     if(UNIX AND NOT APPLE)
-        set(_tarvex_resources ${PROJECT_SOURCE_DIR}/app/resources)
-        install(FILES ${_tarvex_resources}/tarvex.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-        )
-        # The true-colour images of the icon group, under the name the
-        # .desktop entry asks for.
+        install(FILES ${_tarvex_resources}/${TARVEX_APP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT tarvex)
+        install(FILES ${_tarvex_resources}/${TARVEX_APP_ID}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tarvex)
+        # The true-colour images of the icon group and the scalable drawing,
+        # under the name the desktop entry asks for.
         foreach(_size 16 32 48)
             install(FILES ${_tarvex_resources}/icons/tarvex-${_size}-24bit.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
-                RENAME tarvex.png
-            )
+                RENAME tarvex.png COMPONENT tarvex)
         endforeach()
+        install(FILES ${_tarvex_resources}/icons/tarvex.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT tarvex)
+    endif()
+endif()
+
+# Manual pages (gzipped without a time stamp, so builds are reproducible), the
+# changelog and the copyright file of one package, which names the licences
+# of the libraries given after the package.
+function(tarvex_install_package_docs package)
+    find_program(TARVEX_GZIP gzip REQUIRED)
+    set(_out ${_tarvex_generated}/${package})
+    file(MAKE_DIRECTORY ${_out})
+    add_custom_command(
+        OUTPUT ${_out}/${package}.1.gz ${_out}/changelog.gz
+        COMMAND ${TARVEX_GZIP} -n -9 -c ${_tarvex_packaging}/man/${package}.1 > ${_out}/${package}.1.gz
+        COMMAND ${TARVEX_GZIP} -n -9 -c ${_tarvex_packaging}/debian/changelog > ${_out}/changelog.gz
+        DEPENDS ${_tarvex_packaging}/man/${package}.1 ${_tarvex_packaging}/debian/changelog
+        COMMENT "Compressing the manual page and changelog of ${package}"
+        VERBATIM)
+    add_custom_target(${package}-docs ALL DEPENDS ${_out}/${package}.1.gz ${_out}/changelog.gz)
+
+    set(PACKAGE_NAME ${package})
+    # The remaining arguments: one line for each library the package links.
+    set(_libraries ${ARGN})
+    list(TRANSFORM _libraries PREPEND "  - ")
+    list(JOIN _libraries "\n" LINKED_LIBRARIES)
+    configure_file(${_tarvex_packaging}/debian/copyright.in ${_out}/copyright @ONLY)
+
+    install(FILES ${_out}/${package}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${package})
+    install(FILES ${_out}/changelog.gz ${_out}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${package})
+endfunction()
+
+set(_tarvex_common_libraries
+    "pugixml (libpugixml1v5): Expat"
+    "the GNU C++ library and the GCC runtime (libstdc++6, libgcc-s1): GPL-3+ with the GCC Runtime Library Exception"
+    "the GNU C library (libc6): LGPL-2.1+")
+if(UNIX AND NOT APPLE)
+    if(TARGET Tarvex)
+        tarvex_install_package_docs(tarvex
+            "Qt 6 Widgets, Gui and Core (libqt6widgets6, libqt6gui6, libqt6core6): LGPL-3, GPL-2 or GPL-3"
+            ${_tarvex_common_libraries})
+    endif()
+    if(TARGET tarvex-convert)
+        tarvex_install_package_docs(tarvex-convert
+            "GLib (libglib2.0-0): LGPL-2.1+"
+            ${_tarvex_common_libraries})
     endif()
 endif()
 
 set(CPACK_PACKAGE_NAME tarvex)
 set(CPACK_PACKAGE_VENDOR "Tarvex")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Turns an exported KVT price report into the price file on the desktop")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Tarvex takes one exported price report (A006, A005, A021, DM01 or DD01), dropped on its window, "
-    "and writes the matching price file to the user's desktop. tarvex-convert does the same from the "
-    "command line.")
 set(CPACK_PACKAGE_CONTACT "Tarvex maintainers <maintainers@tarvex.invalid>")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL)
+if(TARGET Tarvex)
+    list(APPEND CPACK_COMPONENTS_ALL tarvex)
+endif()
+if(TARGET tarvex-convert)
+    list(APPEND CPACK_COMPONENTS_ALL tarvex-convert)
+endif()
+# <name>_<version>_<architecture>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarvex maintainers <maintainers@tarvex.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Control files and folders with the modes Debian requires.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The library packages follow from the binaries; Debian's libqt6gui6 also
 # carries the xcb platform plugin the program loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_TARVEX_PACKAGE_NAME tarvex)
+set(CPACK_DEBIAN_TARVEX_PACKAGE_SECTION x11)
+# The first line is the synopsis; CPack indents the lines that follow.
+set(CPACK_DEBIAN_TARVEX_DESCRIPTION
+    "desktop program turning price report exports into price files
+Tarvex takes one price report exported from KVT as XML (A006, A005, A021,
+DM01 or DD01), dropped on its window or opened with it, and writes the
+matching price file to the user's desktop folder: comma text, quoted CSV or
+an XML price document with an effective date picked in a calendar.")
+set(CPACK_DEBIAN_TARVEX-CONVERT_PACKAGE_NAME tarvex-convert)
+set(CPACK_DEBIAN_TARVEX-CONVERT_DESCRIPTION
+    "headless converter of price report exports into price files
+tarvex-convert does from the command line what the Tarvex desktop program
+does for a dropped file: it reads one price report exported from KVT as XML
+and writes the matching price file (comma text, quoted CSV or an XML price
+document) to the desktop folder or to a given folder. It needs no display
+and no Qt.")
 
 include(CPack)

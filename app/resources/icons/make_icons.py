@@ -7,6 +7,8 @@ so that it stays readable at 16 pixels. Writes, next to this script:
   tarvex-<N>-<D>bit.png   N = 48, 32, 16 and D = 4, 8, 24 (palette PNGs for
                           4 and 8 bits, RGB for 24 bits; transparency via tRNS)
   tarvex.ico              the same nine images for the Windows icon group
+  tarvex.svg              the 48-pixel drawing as a scalable icon for Linux
+                          desktops
 
 Only the standard library is used, so anyone can run it again:
   python3 app/resources/icons/make_icons.py
@@ -64,11 +66,14 @@ def inside_polygon(points, x, y):
     return inside
 
 
-def shapes(size):
-    """The layers, bottom first, as (test, colour); outlines are one pixel wide.
+def primitives(size):
+    """The artwork at one size, bottom layer first, as flat shapes:
+    ("polygon", points, colour), ("box", (left, top, right, bottom), colour),
+    ("disc", (cx, cy, r), colour), all in units of the icon's width.
 
-    Corners snap to the pixel grid so that edges stay crisp at 16 pixels,
-    where the artwork also drops the details that would only blur.
+    Outlines are one pixel wide. Corners snap to the pixel grid so that edges
+    stay crisp at 16 pixels, where the artwork also drops the details that
+    would only blur.
     """
     px = 1.0 / size
     small = size <= 16
@@ -80,30 +85,73 @@ def shapes(size):
     fold = snap([(0.60, 0.04), (0.80, 0.24), (0.60, 0.24)])
     tag = snap([(0.34, 0.75), (0.50, 0.56), (0.97, 0.56), (0.97, 0.94), (0.50, 0.94)])
     layers = [
-        (lambda x, y, p=sheet: inside_polygon(p, x, y), OUTLINE),
-        (lambda x, y, p=inset_convex(sheet, px): inside_polygon(p, x, y), PAPER),
-        (lambda x, y, p=fold: inside_polygon(p, x, y), OUTLINE),
-        (lambda x, y, p=inset_convex(fold, px): inside_polygon(p, x, y), FOLD),
+        ("polygon", sheet, OUTLINE),
+        ("polygon", inset_convex(sheet, px), PAPER),
+        ("polygon", fold, OUTLINE),
+        ("polygon", inset_convex(fold, px), FOLD),
     ]
     line_height = max(round(0.06 * size), 1) / size
     text_lines = [(0.30, 0.68), (0.42, 0.68)] if small else [(0.30, 0.68), (0.42, 0.68), (0.54, 0.40)]
     for top, right in text_lines:
         top, left, right = round(top * size) / size, round(0.26 * size) / size, round(right * size) / size
-        layers.append((lambda x, y, t=top, l=left, r=right: l <= x < r and t <= y < t + line_height, INK))
-    layers.append((lambda x, y, p=tag: inside_polygon(p, x, y), TAG_EDGE))
-    layers.append((lambda x, y, p=inset_convex(tag, px): inside_polygon(p, x, y), TAG))
+        layers.append(("box", (left, top, right, top + line_height), INK))
+    layers.append(("polygon", tag, TAG_EDGE))
+    layers.append(("polygon", inset_convex(tag, px), TAG))
     if small:
         hole = (round(0.50 * size) + 0.5) / size, (round(0.75 * size) - 0.5) / size
-        layers.append((lambda x, y, c=hole: abs(x - c[0]) < px / 2 and abs(y - c[1]) < px / 2, HOLE))
+        layers.append(("box", (hole[0] - px / 2, hole[1] - px / 2, hole[0] + px / 2, hole[1] + px / 2), HOLE))
     else:
         hole_r = 0.055
-        layers.append((lambda x, y: (x - 0.50) ** 2 + (y - 0.75) ** 2 <= (hole_r + px) ** 2, TAG_EDGE))
-        layers.append((lambda x, y: (x - 0.50) ** 2 + (y - 0.75) ** 2 <= hole_r ** 2, HOLE))
+        layers.append(("disc", (0.50, 0.75, hole_r + px), TAG_EDGE))
+        layers.append(("disc", (0.50, 0.75, hole_r), HOLE))
         # Two price stripes on the tag.
         for top in (0.66, 0.78):
             top = round(top * size) / size
-            layers.append((lambda x, y, t=top: 0.62 <= x <= 0.88 and t <= y < t + line_height, TAG_EDGE))
+            layers.append(("box", (0.62, top, 0.88, top + line_height), TAG_EDGE))
     return layers
+
+
+def coverage_test(kind, geometry):
+    """Whether a point lies inside one primitive."""
+    if kind == "polygon":
+        return lambda x, y: inside_polygon(geometry, x, y)
+    if kind == "box":
+        left, top, right, bottom = geometry
+        return lambda x, y: left <= x < right and top <= y < bottom
+    cx, cy, r = geometry
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r ** 2
+
+
+def shapes(size):
+    """The layers, bottom first, as (test, colour)."""
+    return [(coverage_test(kind, geometry), colour) for kind, geometry, colour in primitives(size)]
+
+
+def write_svg(path, size):
+    """The artwork as drawn at the given size, as a scalable drawing."""
+    def number(v):
+        return ("%.4f" % (v * size)).rstrip("0").rstrip(".")
+
+    def colour(c):
+        return "#%02x%02x%02x" % c
+
+    body = []
+    for kind, geometry, c in primitives(size):
+        if kind == "polygon":
+            points = " ".join("%s,%s" % (number(x), number(y)) for x, y in geometry)
+            body.append('  <polygon points="%s" fill="%s"/>' % (points, colour(c)))
+        elif kind == "box":
+            left, top, right, bottom = geometry
+            body.append('  <rect x="%s" y="%s" width="%s" height="%s" fill="%s"/>'
+                        % (number(left), number(top), number(right - left), number(bottom - top), colour(c)))
+        else:
+            cx, cy, r = geometry
+            body.append('  <circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (number(cx), number(cy), number(r), colour(c)))
+    text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            '%s\n</svg>\n' % (size, size, size, size, "\n".join(body)))
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
 
 
 def render(size):
@@ -297,6 +345,7 @@ def main():
             write_png(os.path.join(here, "tarvex-%d-%dbit.png" % (size, depth)), pixels, depth, quantised)
             images.append((size, depth, ico_image(pixels, depth, quantised)))
     write_ico(os.path.join(here, "tarvex.ico"), images)
+    write_svg(os.path.join(here, "tarvex.svg"), max(SIZES))
 
 
 if __name__ == "__main__":
