@@ -2,11 +2,19 @@
 // desktop program with its messages on the terminal.
 
 #include "ConvertCommand.h"
-#include "DesktopFolder.h"
 
 #include <iostream>
 
+#ifdef TARVEX_DESKTOP_FROM_GLIB
+// GLib's lookup of the same folder, so the converter loads no Qt.
+#include "GLibDesktopFolder.h"
+static const auto kFindDesktopFolder = tarvex::FindDesktopFolderGLib;
+#else
+#include "DesktopFolder.h"
+static const auto kFindDesktopFolder = tarvex::FindDesktopFolder;
+#endif
+
 int main(int argc, char* argv[]) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, tarvex::FindDesktopFolder);
+    return tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The user's desktop folder found through GLib, for the programs that carry
+// no Qt. GLib reads the same freedesktop user-dirs file as Qt does on Linux.
+
+#include <filesystem>
+#include <optional>
+
+namespace tarvex {
+
+// XDG_DESKTOP_DIR of user-dirs.dirs, else $HOME/Desktop; none when that is
+// relative or is not an existing folder, as FindDesktopFolder refuses it.
+std::optional<std::filesystem::path> FindDesktopFolderGLib();
+
+}  // namespace tarvex
