@@ -7,29 +7,22 @@
 namespace tarvex {
 namespace {
 
+constexpr unsigned kNameAttempts = 100;
+
+// Beside the target, so the final rename stays within one folder; hidden, so
+// that a desktop does not show it while it exists.
 std::filesystem::path MakeTempPath(const std::filesystem::path& targetPath, unsigned nAttempt) {
     static std::mt19937 generator{std::random_device{}()};
     char szSuffix[32];
     std::snprintf(szSuffix, sizeof szSuffix, ".%08x%u.tmp", static_cast<unsigned>(generator()), nAttempt);
-    // Beside the target, so the final rename stays within one folder.
-    std::filesystem::path name = "~";
+    std::filesystem::path name = ".";
     name += targetPath.filename();
     name += szSuffix;
     return targetPath.parent_path() / name;
 }
 
-// Mode bits, not access(): the check must also hold when running as root.
-bool IsWriteProtected(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return false;
-    return (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
-}
-
-bool ExistsAsNonRegularFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
 }  // namespace
@@ -42,24 +35,40 @@ AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 bool AtomicFileWriter::Open() {
     Abandon();
     m_strError.clear();
+    m_nBytesSinceWriteBack = 0;
+    std::error_code error;
+    const auto target = std::filesystem::status(m_targetPath, error);
+    const bool bTargetExists = !error && std::filesystem::exists(target);
     // Renaming over the target would get past a read-only flag: honour it here.
-    if (IsWriteProtected(m_targetPath)) {
+    // Mode bits, not access(): the check must also hold when running as root.
+    if (bTargetExists && (target.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
         m_strError = "the existing file is read-only";
         return false;
     }
-    if (ExistsAsNonRegularFile(m_targetPath)) {
+    if (bTargetExists && !std::filesystem::is_regular_file(target)) {
         m_strError = "a folder or device of that name is in the way";
         return false;
     }
-    for (unsigned nAttempt = 0; nAttempt < 100; ++nAttempt) {
+    m_pFile = m_fileSystem.CreateUnnamed(FolderOf(m_targetPath));
+    if (!m_pFile && !CreateNamed()) return false;
+    // Set before the first byte, so that a file only its owner may read is
+    // never readable by others, not even while it is written.
+    if (bTargetExists) m_fileSystem.SetPermissions(m_pFile, target.permissions());
+    return true;
+}
+
+bool AtomicFileWriter::CreateNamed() {
+    for (unsigned nAttempt = 0; nAttempt < kNameAttempts; ++nAttempt) {
         m_tempPath = MakeTempPath(m_targetPath, nAttempt);
+        m_listing.emplace(m_tempPath);  // before it exists, so no signal can miss it
         errno = 0;
         m_pFile = m_fileSystem.CreateExclusive(m_tempPath);
         if (m_pFile) return true;
+        m_listing.reset();
         if (errno != EEXIST) break;
     }
     m_tempPath.clear();
-    Fail("create a temporary file");
+    Fail("create a file");
     return false;
 }
 
@@ -73,8 +82,12 @@ bool AtomicFileWriter::Write(std::string_view strBytes) {
     // Large files go to the device while the rest is still being written.
     m_nBytesSinceWriteBack += strBytes.size();
     if (m_nBytesSinceWriteBack >= kWriteBackStep) {
-        m_fileSystem.StartWriteBack(m_pFile);
         m_nBytesSinceWriteBack = 0;
+        errno = 0;
+        if (!m_fileSystem.StartWriteBack(m_pFile)) {
+            Fail("write");
+            return false;
+        }
     }
     return true;
 }
@@ -85,22 +98,59 @@ bool AtomicFileWriter::Commit() {
         Abandon();
         return false;
     }
+    // The data must be on the device before the file takes the target's place.
+    errno = 0;
+    if (!m_fileSystem.Sync(m_pFile)) {
+        Fail("write");
+        Abandon();
+        return false;
+    }
+    bool bInPlace = false;
+    if (m_tempPath.empty()) {
+        // An unnamed file takes the target's name at once when there is no
+        // older file; else it gets a temporary name and replaces the older one.
+        errno = 0;
+        bInPlace = m_fileSystem.Link(m_pFile, m_targetPath);
+        if (!bInPlace && (errno != EEXIST || !LinkUnderTemporaryName())) {
+            Fail("name the file");
+            Abandon();
+            return false;
+        }
+    }
     std::FILE* pFile = m_pFile;
     m_pFile = nullptr;
     errno = 0;
-    if (!m_fileSystem.Close(pFile)) {
+    // Once in place, the synced file is whole whatever closing says.
+    if (!m_fileSystem.Close(pFile) && !bInPlace) {
         Fail("close");
         Abandon();
         return false;
     }
-    errno = 0;
-    if (!m_fileSystem.Rename(m_tempPath, m_targetPath)) {
-        Fail("replace the file");
-        Abandon();
-        return false;
+    if (!bInPlace) {
+        errno = 0;
+        if (!m_fileSystem.Rename(m_tempPath, m_targetPath)) {
+            Fail("replace the file");
+            Abandon();
+            return false;
+        }
     }
     m_tempPath.clear();
+    m_listing.reset();
+    m_fileSystem.SyncFolder(FolderOf(m_targetPath));
     return true;
+}
+
+bool AtomicFileWriter::LinkUnderTemporaryName() {
+    for (unsigned nAttempt = 0; nAttempt < kNameAttempts; ++nAttempt) {
+        m_tempPath = MakeTempPath(m_targetPath, nAttempt);
+        m_listing.emplace(m_tempPath);
+        errno = 0;
+        if (m_fileSystem.Link(m_pFile, m_tempPath)) return true;
+        m_listing.reset();
+        if (errno != EEXIST) break;
+    }
+    m_tempPath.clear();
+    return false;
 }
 
 void AtomicFileWriter::Abandon() {
@@ -112,6 +162,7 @@ void AtomicFileWriter::Abandon() {
         m_fileSystem.Remove(m_tempPath);
         m_tempPath.clear();
     }
+    m_listing.reset();
 }
 
 void AtomicFileWriter::Fail(const char* pszStep) {

@@ -1,12 +1,17 @@
 #pragma once
 // Writes a file whole or not at all: the bytes go to a temporary file beside
-// the target, which replaces the target only when every write, the flush and
-// the close succeeded. Until then an older target stays exactly as it was.
+// the target, which replaces the target only when every write and the sync to
+// the device succeeded. Until then an older target stays exactly as it was.
+// Where the file system allows, the temporary file has no name until it is
+// complete, so not even a killed process leaves it behind; a name it needs is
+// hidden (it starts with a dot) and listed for removal at a signal.
 
 #include "FileSystem.h"
+#include "TemporaryFileCleanup.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +29,8 @@ public:
     bool Open();
     // Appends bytes; after the first failure further writes are skipped.
     bool Write(std::string_view strBytes);
-    // Closes and moves the file into place; false (and nothing changed) on failure.
+    // Syncs and puts the file in place, with the permissions of the file it
+    // replaces; false (and nothing changed) on failure.
     bool Commit();
     // Closes and deletes the temporary file.
     void Abandon();
@@ -33,10 +39,13 @@ public:
     const std::string& ErrorText() const { return m_strError; }
 
 private:
+    bool CreateNamed();
+    bool LinkUnderTemporaryName();
     void Fail(const char* pszStep);
 
     std::filesystem::path m_targetPath;
-    std::filesystem::path m_tempPath;
+    std::filesystem::path m_tempPath;  // empty while the file has no name
+    std::optional<TemporaryFileListing> m_listing;
     FileSystem& m_fileSystem;
     static constexpr std::size_t kWriteBackStep = std::size_t(1) << 20;
 

@@ -13,19 +13,34 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
+    // Opens a new file in the folder for binary writing that has no name
+    // yet, so nothing is left behind if the process dies; null (with errno)
+    // where the file system can't.
+    virtual std::FILE* CreateUnnamed(const std::filesystem::path& folder);
     // Creates a new file for binary writing; fails when it already exists.
     virtual std::FILE* CreateExclusive(const std::filesystem::path& path);
+    // Gives an open file the permission bits of the file it is to replace.
+    // Only a hint: a file system without them keeps its own.
+    virtual void SetPermissions(std::FILE* pFile, std::filesystem::perms permissions);
     // Writes all bytes; false on any short write.
     virtual bool Write(std::FILE* pFile, const char* pData, std::size_t nSize);
-    // Starts writing what was written so far to the device without waiting,
-    // so that the final flush has less to wait for. Only a hint.
-    virtual void StartWriteBack(std::FILE* pFile);
-    // Flushes to the device and closes; false when anything failed. The
-    // file is closed in every case.
+    // Flushes what was written so far and starts writing it to the device
+    // without waiting, so that the final sync has less to wait for; false
+    // when the flush failed.
+    virtual bool StartWriteBack(std::FILE* pFile);
+    // Flushes and waits until the data is on the device; false when anything
+    // failed. A file system that cannot sync at all is no failure.
+    virtual bool Sync(std::FILE* pFile);
+    // Gives a file made by CreateUnnamed the name path; fails when that name
+    // exists.
+    virtual bool Link(std::FILE* pFile, const std::filesystem::path& path);
+    // Closes the file; false when that failed. The file is closed in every case.
     virtual bool Close(std::FILE* pFile);
     // Replaces to with from in one step.
     virtual bool Rename(const std::filesystem::path& from, const std::filesystem::path& to);
     virtual bool Remove(const std::filesystem::path& path);
+    // Makes a rename in the folder last through a power cut. Only a hint.
+    virtual void SyncFolder(const std::filesystem::path& folder);
 };
 
 // The file system of the machine.

@@ -34,6 +34,13 @@ Message CompletionMessage(std::int32_t nEntryCount) {
     return MakeMessage(row, szText);
 }
 
+// A reason as a sentence of its own, to follow a message that ends in a full stop.
+std::string AsSentence(std::string strReason) {
+    if (!strReason.empty() && strReason[0] >= 'a' && strReason[0] <= 'z')
+        strReason[0] = static_cast<char>(strReason[0] - 'a' + 'A');
+    return " " + strReason + ".";
+}
+
 // Releases the XML writer on every way out of a run.
 struct XmlDocumentGuard {
     ~XmlDocumentGuard() { DiscardXmlPriceDocument(); }
@@ -68,7 +75,7 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     if (IsTextKind(g_nKind)) {
         // Opening refuses a read-only target, so that happens before the report is read.
         textFile.emplace(outputPath, fileSystem);
-        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed);
+        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(textFile->ErrorText()));
         textStream.emplace(*textFile);
     } else if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) {
         return Stop(platform, *pStop);
@@ -76,7 +83,10 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
 
     std::int32_t nEntryCount = 0;
     const ReportReadResult read = ParseReportFile(droppedPath, textStream ? &*textStream : nullptr, &nEntryCount);
-    if (!read) return Stop(platform, MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read)));
+    if (!read) {
+        if (textFile) textFile->Abandon();  // gone before the message shows
+        return Stop(platform, MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read)));
+    }
 
     if (textFile) {
         if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
 namespace tarvex {
@@ -189,14 +192,15 @@ TEST_F(ConversionRun, ReadOnlyTextTargetIsRefusedBeforeTheReportIsRead) {
     test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
     std::filesystem::permissions(DesktopFile("a006price.txt"), std::filesystem::perms::owner_read);
     EXPECT_EQ(Convert(m_dir / "a006-not-there.xml"), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file.");
+    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. The existing file is read-only.");
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "older");
 }
 
 TEST_F(ConversionRun, DesktopFolderThatVanishedStopsEveryKind) {
     m_platform.desktop = m_dir / "gone";
     EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file.");
+    EXPECT_EQ(OnlyMessage(),
+              "Failed to Open Output file. Cannot create a file in the output folder (No such file or directory).");
     m_platform.messages.clear();
     EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage().rfind("Failed to write the price file: ", 0), 0u) << OnlyMessage();
@@ -216,34 +220,146 @@ TEST_F(ConversionRun, UnreadableReportLeavesTheOlderFileAsItWas) {
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
 }
 
+// Enough rows for more than a megabyte of either price file, so that writing
+// it also starts the write-back.
+std::string ManyItems() {
+    std::string strObjects;
+    for (int i = 0; i < 30000; ++i)
+        strObjects += ReportObject("prdnum1", std::to_string(883000 + i)) + ReportObject("num11", "23.75") +
+                      ReportObject("cusprdnum1", std::to_string(10000 + i));
+    return ReportWithObjects(strObjects);
+}
+
 TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
     using Step = test::FailingFileSystem::Step;
     const struct {
         Step step;
-        const char* pszMessageStart;
+        const char* pszTextMessage;
+        const char* pszXmlMessage;  // nullptr: as the text kind, after the same first words
     } kFailures[] = {
-        {Step::Create, "Failed to Open Output file."},
-        {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device)."},
-        {Step::Close, "Failed to write the price file: cannot close"},
-        {Step::Rename, "Failed to write the price file: cannot replace the file"},
+        {Step::Create, "Failed to Open Output file. Cannot create a file in the output folder (Permission denied).",
+         "Failed to write the price file: cannot create a file in the output folder (Permission denied)."},
+        {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device).",
+         nullptr},
+        {Step::WriteBack, "Failed to write the price file: cannot write in the output folder (No space left on device).",
+         nullptr},
+        {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error).", nullptr},
+        {Step::Link, "Failed to write the price file: cannot name the file in the output folder (Input/output error).",
+         nullptr},
+        {Step::Close, "Failed to write the price file: cannot close in the output folder (Input/output error).", nullptr},
+        {Step::Rename,
+         "Failed to write the price file: cannot replace the file in the output folder (No such file or directory).",
+         nullptr},
     };
-    for (const char* pszReport : {"a005.xml", "dd01.xml"}) {
-        const std::string strPriceFile = std::string(pszReport).substr(0, 4) + "price." +
-                                         (pszReport[0] == 'a' ? "csv" : "xml");
-        for (const auto& failure : kFailures) {
-            test::WriteFileBytes(DesktopFile(strPriceFile.c_str()), "older");
-            test::FailingFileSystem fileSystem(failure.step);
-            m_platform.messages.clear();
-            m_platform.bEnded = false;
-            EXPECT_EQ(RunPriceConversion(Report(pszReport), m_platform, fileSystem), ConversionOutcome::Stopped);
-            if (failure.step == Step::Create && pszReport[0] == 'd') continue;  // XML: reported as a write failure
-            EXPECT_EQ(OnlyMessage().rfind(failure.pszMessageStart, 0), 0u) << OnlyMessage();
-            EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
-            EXPECT_FALSE(m_platform.bEnded);
-            EXPECT_EQ(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
-            EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{strPriceFile});
+    const std::string strManyItems = ManyItems();
+    for (const bool bNamed : {false, true}) {
+        for (const char* pszReport : {"a005.xml", "dd01.xml"}) {
+            const bool bXml = pszReport[0] == 'd';
+            const std::string strPriceFile = std::string(pszReport).substr(0, 4) + "price." + (bXml ? "xml" : "csv");
+            const std::string strReport = Report(pszReport);
+            const std::string strLargeReport = Report(std::string("large-") + pszReport, strManyItems);
+            for (const auto& failure : kFailures) {
+                SCOPED_TRACE(std::string(pszReport) + (bNamed ? ", named" : ", unnamed") + ", step " +
+                             std::to_string(static_cast<int>(failure.step)));
+                test::WriteFileBytes(DesktopFile(strPriceFile.c_str()), "older");
+                test::FailingFileSystem fileSystem(failure.step);
+                fileSystem.bNamedTemporaryFiles = bNamed;
+                m_platform.messages.clear();
+                m_platform.bEnded = false;
+                const ConversionOutcome outcome = RunPriceConversion(
+                    failure.step == Step::WriteBack ? strLargeReport : strReport, m_platform, fileSystem);
+                EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{strPriceFile});
+                if (bNamed && failure.step == Step::Link) {
+                    // A file named from the start is never linked: nothing fails.
+                    EXPECT_EQ(outcome, ConversionOutcome::Completed);
+                    EXPECT_NE(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
+                    continue;
+                }
+                EXPECT_EQ(outcome, ConversionOutcome::Stopped);
+                const std::string strText = failure.pszTextMessage;
+                EXPECT_EQ(OnlyMessage(), bXml && failure.pszXmlMessage ? failure.pszXmlMessage : strText);
+                EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
+                EXPECT_FALSE(m_platform.bEnded);
+                EXPECT_EQ(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
+            }
+            std::filesystem::remove(DesktopFile(strPriceFile.c_str()));
         }
-        std::filesystem::remove(DesktopFile(strPriceFile.c_str()));
+    }
+}
+
+TEST_F(ConversionRun, TheSystemsReasonFollowsTheOpenFailure) {
+    const std::filesystem::path tooLong = m_dir.Path() / std::string(300, 'd');
+    m_platform.desktop = tooLong;
+    EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. Cannot create a file in the output folder (File name too long).");
+    m_platform.desktop = Desktop();
+    m_platform.messages.clear();
+    test::FailingFileSystem readOnly(test::FailingFileSystem::Step::Create, EROFS);
+    EXPECT_EQ(RunPriceConversion(Report("a006.xml"), m_platform, readOnly), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(),
+              "Failed to Open Output file. Cannot create a file in the output folder (Read-only file system).");
+}
+
+TEST_F(ConversionRun, NoTemporaryFileIsLeftWhileAStopIsShown) {
+    test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
+    for (const bool bNamed : {false, true}) {
+        test::FailingFileSystem fileSystem(test::FailingFileSystem::Step::None);
+        fileSystem.bNamedTemporaryFiles = bNamed;
+        std::vector<std::string> atMessage;
+        m_platform.onMessage = [&] { atMessage = test::ListFolder(Desktop()); };
+        m_platform.messages.clear();
+        EXPECT_EQ(RunPriceConversion(Report("a006.xml", "<r><FormattedAreaPair>"), m_platform, fileSystem),
+                  ConversionOutcome::Stopped);
+        EXPECT_EQ(atMessage, std::vector<std::string>{"a006price.txt"});
+        EXPECT_EQ(fileSystem.temporaryNames.size(), bNamed ? 1u : 0u);
+    }
+}
+
+TEST_F(ConversionRun, TemporaryNamesAreHiddenAndTheFileArrivesWhole) {
+    for (const bool bNamed : {false, true}) {
+        for (const bool bOlder : {false, true}) {
+            SCOPED_TRACE(std::string(bNamed ? "named" : "unnamed") + (bOlder ? ", older file" : ""));
+            if (bOlder) test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
+            test::FailingFileSystem fileSystem(test::FailingFileSystem::Step::None);
+            fileSystem.bNamedTemporaryFiles = bNamed;
+            m_platform.messages.clear();
+            EXPECT_EQ(RunPriceConversion(Report("a006.xml"), m_platform, fileSystem), ConversionOutcome::Completed);
+            EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "10452,23.75\r\n10460,9.10\r\n");
+            EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"a006price.txt"});
+            // Unnamed and without an older file, the file gets its own name at once.
+            std::vector<std::filesystem::path> names = fileSystem.temporaryNames;
+            if (!bNamed && !bOlder) {
+                EXPECT_EQ(names, std::vector<std::filesystem::path>{DesktopFile("a006price.txt")});
+                continue;
+            }
+            ASSERT_EQ(names.size(), 1u);
+            EXPECT_EQ(names[0].parent_path(), Desktop());
+            EXPECT_EQ(names[0].filename().string().rfind(".a006price.txt.", 0), 0u) << names[0];
+            std::filesystem::remove(DesktopFile("a006price.txt"));
+        }
+    }
+}
+
+TEST_F(ConversionRun, AReplacedFileKeepsItsPermissions) {
+    namespace fs = std::filesystem;
+    const mode_t nUmask = ::umask(022);
+    ::umask(nUmask);
+    const fs::perms newFile = fs::perms(0666 & ~nUmask);
+    for (const bool bNamed : {false, true}) {
+        for (const char* pszReport : {"a006.xml", "dm01.xml"}) {
+            const std::string strPriceFile = DesktopFile(pszReport[0] == 'a' ? "a006price.txt" : "dm01price.xml");
+            test::FailingFileSystem fileSystem(test::FailingFileSystem::Step::None);
+            fileSystem.bNamedTemporaryFiles = bNamed;
+            for (const fs::perms older : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+                test::WriteFileBytes(strPriceFile, "older");
+                fs::permissions(strPriceFile, older);
+                EXPECT_EQ(RunPriceConversion(Report(pszReport), m_platform, fileSystem), ConversionOutcome::Completed);
+                EXPECT_EQ(fs::status(strPriceFile).permissions(), older) << pszReport << (bNamed ? " named" : "");
+            }
+            fs::remove(strPriceFile);
+            EXPECT_EQ(RunPriceConversion(Report(pszReport), m_platform, fileSystem), ConversionOutcome::Completed);
+            EXPECT_EQ(fs::status(strPriceFile).permissions(), newFile) << pszReport << (bNamed ? " named" : "");
+        }
     }
 }
 

@@ -26,6 +26,10 @@ TEST(XmlDocWriter, DocumentWithOnlyARoot) {
 // Counts every call that could create or change a file.
 class CountingFileSystem : public FileSystem {
 public:
+    std::FILE* CreateUnnamed(const std::filesystem::path& folder) override {
+        ++nCalls;
+        return FileSystem::CreateUnnamed(folder);
+    }
     std::FILE* CreateExclusive(const std::filesystem::path& path) override {
         ++nCalls;
         return FileSystem::CreateExclusive(path);

@@ -131,11 +131,24 @@ std::optional<CalendarDate> FakePlatform::AskEffectiveDate() {
     return effectiveDate;
 }
 
-std::FILE* FailingFileSystem::CreateExclusive(const std::filesystem::path& path) {
-    if (m_failAt == Step::Create) {
-        errno = EACCES;
+bool FailingFileSystem::FailsAt(Step step, int nUsual) const {
+    if (m_failAt != step) return false;
+    errno = m_nError ? m_nError : nUsual;
+    return true;
+}
+
+std::FILE* FailingFileSystem::CreateUnnamed(const std::filesystem::path& folder) {
+    if (bNamedTemporaryFiles) {
+        errno = ENOTSUP;
         return nullptr;
     }
+    if (FailsAt(Step::Create, EACCES)) return nullptr;
+    return FileSystem::CreateUnnamed(folder);
+}
+
+std::FILE* FailingFileSystem::CreateExclusive(const std::filesystem::path& path) {
+    if (FailsAt(Step::Create, EACCES)) return nullptr;
+    temporaryNames.push_back(path);
     return FileSystem::CreateExclusive(path);
 }
 
@@ -143,27 +156,32 @@ bool FailingFileSystem::Write(std::FILE* pFile, const char* pData, std::size_t n
     if (m_failAt == Step::Write) {
         // Half the bytes reach the disk, then it is full.
         FileSystem::Write(pFile, pData, nSize / 2);
-        errno = ENOSPC;
+        FailsAt(Step::Write, ENOSPC);
         return false;
     }
     return FileSystem::Write(pFile, pData, nSize);
 }
 
+bool FailingFileSystem::StartWriteBack(std::FILE* pFile) {
+    return !FailsAt(Step::WriteBack, ENOSPC) && FileSystem::StartWriteBack(pFile);
+}
+
+bool FailingFileSystem::Sync(std::FILE* pFile) { return !FailsAt(Step::Sync, EIO) && FileSystem::Sync(pFile); }
+
+bool FailingFileSystem::Link(std::FILE* pFile, const std::filesystem::path& path) {
+    if (FailsAt(Step::Link, EIO)) return false;
+    const bool bLinked = FileSystem::Link(pFile, path);
+    if (bLinked) temporaryNames.push_back(path);
+    return bLinked;
+}
+
 bool FailingFileSystem::Close(std::FILE* pFile) {
     const bool bClosed = FileSystem::Close(pFile);
-    if (m_failAt == Step::Close) {
-        errno = EIO;
-        return false;
-    }
-    return bClosed;
+    return !FailsAt(Step::Close, EIO) && bClosed;
 }
 
 bool FailingFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (m_failAt == Step::Rename) {
-        errno = ENOENT;
-        return false;
-    }
-    return FileSystem::Rename(from, to);
+    return !FailsAt(Step::Rename, ENOENT) && FileSystem::Rename(from, to);
 }
 
 }  // namespace tarvex::test

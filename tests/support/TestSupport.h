@@ -75,16 +75,30 @@ public:
 // folder would make it.
 class FailingFileSystem : public FileSystem {
 public:
-    enum class Step { None, Create, Write, Close, Rename };
-    explicit FailingFileSystem(Step failAt) : m_failAt(failAt) {}
+    enum class Step { None, Create, Write, WriteBack, Sync, Link, Close, Rename };
+    explicit FailingFileSystem(Step failAt, int nError = 0) : m_failAt(failAt), m_nError(nError) {}
 
+    // Temporary files get names from the start, as where the file system
+    // offers no unnamed files.
+    bool bNamedTemporaryFiles = false;
+    // Every name a temporary file was given, in order.
+    std::vector<std::filesystem::path> temporaryNames;
+
+    std::FILE* CreateUnnamed(const std::filesystem::path& folder) override;
     std::FILE* CreateExclusive(const std::filesystem::path& path) override;
     bool Write(std::FILE* pFile, const char* pData, std::size_t nSize) override;
+    bool StartWriteBack(std::FILE* pFile) override;
+    bool Sync(std::FILE* pFile) override;
+    bool Link(std::FILE* pFile, const std::filesystem::path& path) override;
     bool Close(std::FILE* pFile) override;
     bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
 
 private:
+    // Sets errno to the chosen error, or to nUsual, when step is the failing one.
+    bool FailsAt(Step step, int nUsual) const;
+
     Step m_failAt;
+    int m_nError;  // 0: the usual error of the step
 };
 
 }  // namespace tarvex::test
