@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "TarvexApp.h"
+#include "TemporaryFileCleanup.h"
 
 // The one application object, made during static initialisation.
 tarvex::CTarvexApp theApp;
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     // and message box stays the program's name.
     QCoreApplication::setApplicationName(QStringLiteral(TARVEX_APP_TITLE));
 #endif
+    tarvex::InstallTemporaryFileCleanup();
     return theApp.Run(argc, argv);
 }

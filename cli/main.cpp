@@ -2,6 +2,7 @@
 // desktop program with its messages on the terminal.
 
 #include "ConvertCommand.h"
+#include "ProcessSetup.h"
 
 #include <iostream>
 
@@ -15,6 +16,9 @@ static const auto kFindDesktopFolder = tarvex::FindDesktopFolder;
 #endif
 
 int main(int argc, char* argv[]) {
+    tarvex::cli::PrepareProcess();
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
+    const int nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
+    tarvex::cli::CheckStandardOutput(std::cout, std::cerr);
+    return nExit;
 }

@@ -1,0 +1,38 @@
+#include "ProcessSetup.h"
+
+#include "TemporaryFileCleanup.h"
+
+#include <ostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace tarvex::cli {
+
+void PrepareProcess() {
+#ifndef _WIN32
+    for (int nFd = 0; nFd <= 2; ++nFd) {
+        if (::fcntl(nFd, F_GETFD) != -1) continue;
+        const int nNull = ::open("/dev/null", nFd == 0 ? O_RDONLY : O_WRONLY);
+        if (nNull >= 0 && nNull != nFd) {
+            ::dup2(nNull, nFd);
+            ::close(nNull);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    InstallTemporaryFileCleanup();
+}
+
+void CheckStandardOutput(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) return;
+    err << "tarvex-convert: the messages could not be written to standard output\n";
+    err.flush();
+}
+
+}  // namespace tarvex::cli

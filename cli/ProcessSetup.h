@@ -1,0 +1,20 @@
+#pragma once
+// What the headless converter sets up before it converts, and checks after.
+
+#include <iosfwd>
+
+namespace tarvex::cli {
+
+// Makes the process safe to run from any script: the three standard streams
+// are open (a closed one would otherwise be the next file opened, so that a
+// message could land in a price file), a closed pipe on stdout is an error
+// to check rather than a signal that kills the process after it replaced the
+// price file, and SIGINT, SIGTERM and SIGHUP remove the temporary file first.
+void PrepareProcess();
+
+// After the run: a message that could not be written to stdout (a closed
+// pipe, a full disk) is noted on err. The exit status stays the run's, since
+// the price file is written or not whatever became of the message.
+void CheckStandardOutput(std::ostream& out, std::ostream& err);
+
+}  // namespace tarvex::cli
