@@ -166,7 +166,8 @@ void AtomicFileWriter::Abandon() {
 }
 
 void AtomicFileWriter::Fail(const char* pszStep) {
-    if (!Failed()) m_strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
+    if (!Failed())
+        m_strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
 }
 
 }  // namespace tarvex

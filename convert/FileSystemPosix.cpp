@@ -41,9 +41,7 @@ std::FILE* FileSystem::CreateUnnamed(const std::filesystem::path& folder) {
 #endif
 }
 
-std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) {
-    return std::fopen(path.c_str(), "wbxe");
-}
+std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wbxe"); }
 
 void FileSystem::SetPermissions(std::FILE* pFile, std::filesystem::perms permissions) {
     ::fchmod(fileno(pFile), static_cast<mode_t>(permissions & std::filesystem::perms::all));

@@ -112,8 +112,8 @@ protected:
 };
 
 TEST_F(SignalsAndStreams, APriceFileWrittenExitsZeroWhateverBecameOfStdout) {
-    const std::string strReport = test::ReportWithObjects(test::ReportObject("num11", "23.75") +
-                                                          test::ReportObject("cusprdnum1", "10452"));
+    const std::string strReport =
+        test::ReportWithObjects(test::ReportObject("num11", "23.75") + test::ReportObject("cusprdnum1", "10452"));
     for (const Stdout mode : {Stdout::BrokenPipe, Stdout::Closed}) {
         for (const char* pszReport : {"a006.xml", "dm01.xml"}) {
             const std::string strPriceFile = Desktop() + (pszReport[0] == 'a' ? "/a006price.txt" : "/dm01price.xml");

@@ -69,7 +69,8 @@ TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
             if (++nPieces == 2) change.change();
         });
         EXPECT_EQ(result.status, ReportReadStatus::ChangedWhileRead) << change.pszName;
-        EXPECT_EQ(DescribeReportReadFailure(result), "Cannot read the report file: it changed while it was being read.");
+        EXPECT_EQ(DescribeReportReadFailure(result),
+                  "Cannot read the report file: it changed while it was being read.");
         EXPECT_FALSE(document.Root());
     }
     // Left alone, the same file loads.
@@ -115,7 +116,8 @@ TEST(ReportFileRead, AReportTooLargeForTheMemoryIsRefusedBeforeItIsRead) {
         EXPECT_EQ(nPieces, 0);
     }
     // Just enough memory, or no figure from the system: the file is read.
-    for (std::optional<std::uint64_t> available : {std::optional<std::uint64_t>(2600), std::optional<std::uint64_t>()}) {
+    for (std::optional<std::uint64_t> available :
+         {std::optional<std::uint64_t>(2600), std::optional<std::uint64_t>()}) {
         WriteSparseFile(path, "<r>", 1000);
         AvailableMemoryOf memory(available);
         ReportDocument document;
