@@ -21,7 +21,6 @@
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "MessageBox.h"
-#include "Messages.h"
 #include "PriceConversion.h"
 
 namespace tarvex {
@@ -143,9 +142,7 @@ bool CTarvexDlg::OnInitDialog() {
 
 int CTarvexDlg::DoModal() { return exec(); }
 
-void CTarvexDlg::ProcessPriceFile(const std::filesystem::path& droppedPath) {
-    RunPriceConversion(droppedPath, m_platform);
-}
+void CTarvexDlg::ProcessPriceFile(const std::filesystem::path& droppedPath) { OnDropFiles({droppedPath}); }
 
 void CTarvexDlg::OnOK() { QDialog::done(templates::IDOK); }
 
@@ -163,13 +160,7 @@ bool CTarvexDlg::TakesDrops() const {
 
 void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     const BusyScope busy(m_bInDrop);
-    if (files.size() != 1) {
-        AfxMessageBox(MakeMessage(messages::kOnlyOneFile), this);
-        return;
-    }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(files.front(), error);
-    ProcessPriceFile(error ? files.front() : absolute);
+    HandleDroppedFiles(files, m_platform);
 }
 
 void CTarvexDlg::OnFileOpen() {

@@ -3,9 +3,9 @@
 // and hands its path to the conversion run.
 //
 // How a drop travels: dropEvent accepts the files and, once the drag source
-// has been let go, OnDropFiles applies the one-file rule and calls
-// ProcessPriceFile, which runs the whole conversion in the core
-// (RunPriceConversion). The core talks back only through QtConversionPlatform:
+// has been let go, OnDropFiles hands them to the core (HandleDroppedFiles),
+// which applies the one-file rule and runs the whole conversion. The core
+// talks back only through QtConversionPlatform:
 // message boxes, the effective date dialog, the desktop folder, and OnOK to
 // end this window, which ends the program.
 
@@ -29,14 +29,14 @@ public:
     // IDCANCEL after Esc.
     int DoModal();
 
-    // The conversion run for one dropped file (the core does all of it).
+    // The conversion run for one file (the core does all of it).
     void ProcessPriceFile(const std::filesystem::path& droppedPath);
 
     // The dialog's OK and cancel commands: end the window with IDOK or IDCANCEL.
     void OnOK();
     void OnCancel();
 
-    // The one-file rule, for drops and for files chosen with Ctrl+O.
+    // Drops and files chosen with Ctrl+O, handed to the core.
     void OnDropFiles(const std::vector<std::filesystem::path>& files);
     // Ctrl+O and a double-click: choose the report file instead of dragging it.
     void OnFileOpen();
@@ -46,8 +46,6 @@ public:
     // True while the window can take a drop: no drop is being handled and no
     // message box or dialog of the program is up.
     bool TakesDrops() const;
-
-    const QIcon& Icon() const { return m_hIcon; }
 
     void accept() override;
     void reject() override;

@@ -5,8 +5,13 @@
 namespace tarvex::cli {
 
 CliPlatform::CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
-                         std::optional<CalendarDate> effectiveDate)
-    : m_out(out), m_err(err), m_desktopLookup(std::move(desktopLookup)), m_effectiveDate(effectiveDate) {}
+                         std::optional<std::string> effectiveDate)
+    : m_out(out), m_err(err), m_desktopLookup(std::move(desktopLookup)), m_effectiveDate(std::move(effectiveDate)) {}
+
+std::optional<CalendarDate> CliPlatform::AskEffectiveDate() {
+    if (!m_effectiveDate) return std::nullopt;
+    return ParseEffectiveDate(*m_effectiveDate).value_or(CalendarDate{});
+}
 
 void CliPlatform::ShowMessage(const Message& message) { WriteMessage(m_out, m_err, message); }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 namespace tarvex::cli {
 
@@ -19,10 +20,12 @@ public:
     using DesktopLookup = std::function<std::optional<std::filesystem::path>()>;
 
     CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
-                std::optional<CalendarDate> effectiveDate);
+                std::optional<std::string> effectiveDate);
 
     void ShowMessage(const Message& message) override;
-    std::optional<CalendarDate> AskEffectiveDate() override { return m_effectiveDate; }
+    // The date as given; a text that names no date gives no calendar day,
+    // which the run refuses as malformed.
+    std::optional<CalendarDate> AskEffectiveDate() override;
     std::optional<std::filesystem::path> DesktopFolder() override { return m_desktopLookup(); }
     void EndMainWindow() override {}
 
@@ -30,7 +33,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     DesktopLookup m_desktopLookup;
-    std::optional<CalendarDate> m_effectiveDate;
+    std::optional<std::string> m_effectiveDate;
 };
 
 // Writes a message as the converter shows it: its command-line wording,

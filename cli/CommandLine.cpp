@@ -35,12 +35,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             commandLine.action = CommandLine::Action::Version;
             return commandLine;
         }
-        if (!bOptionsEnded && (strArgument == "--output-dir" || strArgument == "--effective-date")) {
-            const bool bOutputDir = strArgument == "--output-dir";
+        // "--name VALUE" or "--name=VALUE".
+        const std::string strName = strArgument.substr(0, strArgument.find('='));
+        if (!bOptionsEnded && (strName == "--output-dir" || strName == "--effective-date")) {
+            const bool bOutputDir = strName == "--output-dir";
             if (bOutputDir ? commandLine.outputDir.has_value() : commandLine.effectiveDate.has_value())
-                return UsageError(strArgument + " is given twice");
-            if (i + 1 >= arguments.size()) return UsageError(strArgument + " needs a value");
-            const std::string& strValue = arguments[++i];
+                return UsageError(strName + " is given twice");
+            const bool bJoined = strName.size() < strArgument.size();
+            if (!bJoined && i + 1 >= arguments.size()) return UsageError(strName + " needs a value");
+            const std::string strValue = bJoined ? strArgument.substr(strName.size() + 1) : arguments[++i];
+            if (strValue.empty()) return UsageError(strName + " needs a value");
             if (bOutputDir)
                 commandLine.outputDir = PathFromText(strValue);
             else

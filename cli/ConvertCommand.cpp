@@ -37,41 +37,22 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
         break;
     }
 
-    // A drop from a file manager always gives the full path.
-    std::error_code error;
-    const fs::path report = fs::absolute(commandLine.report, error);
-    if (error) {
-        err << kErrorPrefix << messages::kReportUnreadablePrefix << "its path cannot be made absolute (" << error.message() << ").\n";
-        return kExitStopped;
-    }
-
     CliPlatform::DesktopLookup desktopLookup = findDesktopFolder;
     if (commandLine.outputDir) {
+        auto refuse = [&](const MessageText& row) {
+            WriteMessage(out, err, MakeMessage(row, row.pszText + PathText(*commandLine.outputDir)));
+            return kExitStopped;
+        };
+        std::error_code error;
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
-        if (error || !fs::exists(outputDir, error)) {
-            err << kErrorPrefix << "The output folder does not exist: " << PathText(*commandLine.outputDir) << '\n';
-            return kExitStopped;
-        }
-        if (!fs::is_directory(outputDir, error)) {
-            err << kErrorPrefix << "The output folder is not a folder: " << PathText(*commandLine.outputDir) << '\n';
-            return kExitStopped;
-        }
+        if (error || !fs::exists(outputDir, error)) return refuse(messages::kOutputFolderMissing);
+        if (!fs::is_directory(outputDir, error)) return refuse(messages::kOutputFolderNotAFolder);
         desktopLookup = [outputDir]() -> std::optional<fs::path> { return outputDir; };
     }
 
-    // The date dialog's rule, applied up front: a command line can't be asked again.
-    std::optional<CalendarDate> effectiveDate;
-    if (commandLine.effectiveDate && IsXmlKind(DetectPriceFileKind(report))) {
-        const EffectiveDateCheck check = CheckEffectiveDate(*commandLine.effectiveDate);
-        if (!check.Accepted()) {
-            WriteMessage(out, err, MakeMessage(*check.pRefusal));
-            return kExitStopped;
-        }
-        effectiveDate = ParseEffectiveDate(*commandLine.effectiveDate);
-    }
-
-    CliPlatform platform(out, err, desktopLookup, effectiveDate);
-    const ConversionOutcome outcome = RunPriceConversion(report, platform);
+    // The core applies every rule: the path made absolute, the kind, the date.
+    CliPlatform platform(out, err, desktopLookup, commandLine.effectiveDate);
+    const ConversionOutcome outcome = HandleDroppedFiles({commandLine.report}, platform);
     return outcome == ConversionOutcome::Completed ? kExitCompleted : kExitStopped;
 }
 

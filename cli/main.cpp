@@ -1,9 +1,11 @@
 // tarvex-convert: the headless converter, the same conversion run as the
 // desktop program with its messages on the terminal.
 
+#include "CliPlatform.h"
 #include "ConvertCommand.h"
 #include "ProcessSetup.h"
 
+#include <exception>
 #include <iostream>
 
 #ifdef TARVEX_DESKTOP_FROM_GLIB
@@ -17,8 +19,14 @@ static const auto kFindDesktopFolder = tarvex::FindDesktopFolder;
 
 int main(int argc, char* argv[]) {
     tarvex::cli::PrepareProcess();
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
+    int nExit = tarvex::cli::kExitStopped;
+    try {
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
+    } catch (const std::exception& error) {
+        // The run has its own boundary; this one holds for the rest.
+        std::cerr << tarvex::cli::kErrorPrefix << error.what() << '\n';
+    }
     tarvex::cli::CheckStandardOutput(std::cout, std::cerr);
     return nExit;
 }

@@ -26,7 +26,8 @@ struct MessageText {
     MessageMeaning meaning;
     MessageIcon icon;
     const char* pszText;
-    // The headless converter's wording where the text speaks of dropping; null: the same text.
+    // The headless converter's wording where the text speaks of dropping or of
+    // what a dialog would ask; null: the same text.
     const char* pszCommandLineText = nullptr;
 };
 
@@ -61,11 +62,19 @@ inline constexpr MessageText kEffectiveDateMalformed{
     MessageMeaning::Refusal, MessageIcon::Error,
     "The effective date must be written MM/DD/YYYY, for example 12/20/2026."};
 
+// The headless converter's --output-dir; the folder as given follows.
+inline constexpr MessageText kOutputFolderMissing{MessageMeaning::Refusal, MessageIcon::Error,
+                                                  "The output folder does not exist: "};
+inline constexpr MessageText kOutputFolderNotAFolder{MessageMeaning::Refusal, MessageIcon::Error,
+                                                     "The output folder is not a folder: "};
+
 inline constexpr MessageText kNoDesktopFolder{MessageMeaning::Stop, MessageIcon::Error,
-                                              "Cannot determine desktop folder."};
+                                              "Cannot determine desktop folder.",
+                                              "Cannot determine desktop folder. Pass --output-dir DIR."};
 inline constexpr MessageText kOutputOpenFailed{MessageMeaning::Stop, MessageIcon::Error, "Failed to Open Output file."};
-inline constexpr MessageText kEffectiveDateMissing{MessageMeaning::Stop, MessageIcon::Information,
-                                                   "The effective date must be specified.  Process Stopped."};
+inline constexpr MessageText kEffectiveDateMissing{
+    MessageMeaning::Stop, MessageIcon::Information, "The effective date must be specified.  Process Stopped.",
+    "The effective date must be specified.  Process Stopped. Pass --effective-date MM/DD/YYYY."};
 // The reason follows these two.
 inline constexpr const char* kReportUnreadablePrefix = "Cannot read the report file: ";
 inline constexpr MessageText kReportUnreadable{MessageMeaning::Stop, MessageIcon::Error, kReportUnreadablePrefix};

@@ -3,14 +3,19 @@
 #include "AtomicFileWriter.h"
 #include "ConversionState.h"
 #include "Messages.h"
+#include "PathText.h"
 #include "PriceFileKind.h"
+#include "ReportDocument.h"
 #include "ReportReader.h"
 #include "XmlPriceOutput.h"
 
+#include <atomic>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace tarvex {
@@ -46,6 +51,24 @@ struct XmlDocumentGuard {
     ~XmlDocumentGuard() { DiscardXmlPriceDocument(); }
 };
 
+// Holds the one run of the process; a second one finds it taken.
+class RunInProgress {
+public:
+    RunInProgress() : m_bOwner(!s_bTaken.exchange(true)) {}
+    ~RunInProgress() {
+        if (m_bOwner) s_bTaken = false;
+    }
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+    bool Owner() const { return m_bOwner; }
+
+private:
+    static std::atomic<bool> s_bTaken;
+    bool m_bOwner;
+};
+
+std::atomic<bool> RunInProgress::s_bTaken{false};
+
 ConversionOutcome Stop(IConversionPlatform& platform, const Message& message) {
     platform.ShowMessage(message);
     return ConversionOutcome::Stopped;
@@ -60,33 +83,60 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
     return Stop(platform, MakeMessage(row, row.pszText + strReason));
 }
 
+// The GUI's text as it stands; the command line also names the report.
+Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
+    Message message = MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read));
+    const std::string strPrefix = messages::kReportUnreadablePrefix;
+    if (message.strText.rfind(strPrefix, 0) == 0)
+        message.strCommandLineText =
+            "Cannot read the report file " + PathText(reportPath) + ": " + message.strText.substr(strPrefix.size());
+    return message;
+}
+
 ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
     g_nKind = DetectPriceFileKind(droppedPath);
     if (g_nKind == KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
+    // A relative folder would put the price file wherever the program runs.
     const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();
-    if (!desktop || desktop->empty()) return Stop(platform, messages::kNoDesktopFolder);
+    if (!desktop || desktop->empty() || desktop->is_relative()) return Stop(platform, messages::kNoDesktopFolder);
     const std::filesystem::path outputPath = *desktop / PriceFileName(g_nKind, droppedPath);
     if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
-    XmlDocumentGuard xmlGuard;
     std::optional<AtomicFileWriter> textFile;
     std::optional<TextPriceStream> textStream;
+    // No temporary file stays beside the target while a stop message is up.
+    auto stopAfterOpen = [&](const Message& message) {
+        if (textFile) textFile->Abandon();
+        return Stop(platform, message);
+    };
     if (IsTextKind(g_nKind)) {
         // Opening refuses a read-only target, so that happens before the report is read.
         textFile.emplace(outputPath, fileSystem);
-        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(textFile->ErrorText()));
+        if (!textFile->Open())
+            return stopAfterOpen(MakeMessage(messages::kOutputOpenFailed,
+                                             messages::kOutputOpenFailed.pszText + AsSentence(textFile->ErrorText())));
         textStream.emplace(*textFile);
+    }
+
+    // Read and checked before the date is asked: a broken report never shows the calendar.
+    ReportDocument report;
+    const ReportReadResult read = report.Load(droppedPath);
+    if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
+
+    XmlDocumentGuard xmlGuard;
+    std::optional<TextPriceRowWriter> textRows;
+    XmlPriceRowWriter xmlRows;
+    PriceRowWriter* pRows = &xmlRows;
+    if (textStream) {
+        pRows = &textRows.emplace(*textStream, g_nKind);
     } else if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) {
         return Stop(platform, *pStop);
     }
 
     std::int32_t nEntryCount = 0;
-    const ReportReadResult read = ParseReportFile(droppedPath, textStream ? &*textStream : nullptr, &nEntryCount);
-    if (!read) {
-        if (textFile) textFile->Abandon();  // gone before the message shows
-        return Stop(platform, MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read)));
-    }
+    const ReportReadResult walked = ParseReportDocument(report, pRows, &nEntryCount);
+    if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
 
     if (textFile) {
         if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");
@@ -101,7 +151,38 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     return ConversionOutcome::Completed;
 }
 
+// The run's boundary: nothing thrown gets past it. Whatever was half built
+// has been released on the way out, so nothing is written.
+template <typename Body>
+ConversionOutcome Guarded(IConversionPlatform& platform, Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return Stop(platform, messages::kReportUnreadable, "there is not enough memory to convert it.");
+    } catch (const std::exception& error) {
+        return Stop(platform, messages::kUnexpectedFailure, std::string(error.what()) + ".");
+    }
+}
+
 }  // namespace
+
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform) {
+    return HandleDroppedFiles(paths, platform, RealFileSystem());
+}
+
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                                     FileSystem& fileSystem) {
+    return Guarded(platform, [&] {
+        if (paths.size() != 1) return Stop(platform, messages::kOnlyOneFile);
+        // A file manager always gives the full path; a command line may not.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(paths.front(), error);
+        if (error)
+            return Stop(platform, messages::kReportUnreadable,
+                        "its path cannot be made absolute (" + error.message() + ").");
+        return RunPriceConversion(absolute, platform, fileSystem);
+    });
+}
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform) {
     return RunPriceConversion(droppedPath, platform, RealFileSystem());
@@ -109,12 +190,11 @@ ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, I
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    try {
+    return Guarded(platform, [&] {
+        const RunInProgress run;
+        if (!run.Owner()) return Stop(platform, messages::kRunInProgress);
         return Run(droppedPath, platform, fileSystem);
-    } catch (const std::bad_alloc&) {
-        // Whatever was half built has been released on the way out.
-        return Stop(platform, messages::kReportUnreadable, "there is not enough memory to convert it.");
-    }
+    });
 }
 
 }  // namespace tarvex

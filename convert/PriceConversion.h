@@ -1,11 +1,12 @@
 #pragma once
 // The conversion run: one dropped report export in, one price file on the
-// desktop out. Both front ends call this; it talks to them only through
-// IConversionPlatform.
+// desktop out. Every front end calls HandleDroppedFiles; the run talks to it
+// only through IConversionPlatform, and every rule of a run lives here.
 
 #include "ConversionPlatform.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace tarvex {
 
@@ -17,7 +18,15 @@ enum class ConversionOutcome {
     Stopped,    // a message told the user why; no price file was created or changed
 };
 
+// What a front end was given: the one-file rule ("Only Drag 1 file, please."),
+// then the run for that file's absolute path.
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform);
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                                     FileSystem& fileSystem);
+
 // Runs one conversion of the report at droppedPath (taken whole, any length).
+// One run at a time: a run started while another is in progress (from inside
+// its date dialog or a message box) is refused.
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform);
 
 // The same, writing through the given file system (tests make its calls fail).

@@ -1,9 +1,6 @@
 #include "ReportReader.h"
 
-#include "ConversionState.h"
 #include "ElementText.h"
-#include "TextPriceRow.h"
-#include "XmlPriceOutput.h"
 
 #include <cstring>
 #include <string_view>
@@ -80,26 +77,17 @@ ObjectTarget TargetOfObject(std::string_view strObjectName) {
     return target;
 }
 
-void HandRowToWriter(TextPriceStream* pOutput, PriceRow& row) {
-    const PriceFileKind nKind = g_nKind;
-    if (IsTextKind(nKind)) {
-        if (pOutput) WriteTextPriceRow(*pOutput, nKind, row);
-    } else if (IsXmlKind(nKind)) {
-        WriteXmlPriceRow(row);
-    }
-}
-
 }  // namespace
 
-ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, TextPriceStream* pOutput,
+ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount) {
     ReportDocument document;
     const ReportReadResult loaded = document.Load(reportPath);
     if (!loaded) return loaded;
-    return ParseReportDocument(document, pOutput, pnEntryCount);
+    return ParseReportDocument(document, pWriter, pnEntryCount);
 }
 
-ReportReadResult ParseReportDocument(const ReportDocument& document, TextPriceStream* pOutput,
+ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount) {
     const pugi::xml_node root = document.Root();
     if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
@@ -122,7 +110,7 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, TextPriceSt
             continue;
         }
         if (nLevel == kAreaPairLevels - 1) {
-            ParseDetailAreaPair(cursor[nLevel], encoding, pOutput, pnEntryCount);
+            ParseDetailAreaPair(cursor[nLevel], encoding, pWriter, pnEntryCount);
             cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
             continue;
         }
@@ -132,7 +120,7 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, TextPriceSt
     return {};
 }
 
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, TextPriceStream* pOutput,
+std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount) {
     std::int32_t nResult = 0;
     for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
@@ -142,11 +130,11 @@ std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding,
                  section = NextNamed(section, "FormattedSection"))
                 for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
                      objects = NextNamed(objects, "FormattedReportObjects"))
-                    nResult = ParseReportObjects(FirstChildElement(objects), encoding, pOutput, pnEntryCount);
+                    nResult = ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
     return nResult;
 }
 
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, TextPriceStream* pOutput,
+std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
                                 std::int32_t* pnEntryCount) {
     // Both carry over from one report object to the next within this element.
     PriceRow row;
@@ -170,8 +158,8 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
                 AssignElementText(child, encoding, row.*target.pField);
             }
             if (bValue && target.bItemCode) {
-                HandRowToWriter(pOutput, row);
-                ++*pnEntryCount;
+                if (pWriter) pWriter->WriteRow(row);
+                if (pnEntryCount) ++*pnEntryCount;
             }
         }
     }

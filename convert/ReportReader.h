@@ -1,11 +1,11 @@
 #pragma once
 // The report walk: from the root through six levels of FormattedAreaPair to
 // every FormattedReportObjects element, where the values of each item are
-// captured and handed, item by item, to the row writer of the current kind.
+// captured and handed, item by item, to the given row writer.
 
 #include "PriceRow.h"
+#include "PriceRowWriter.h"
 #include "ReportDocument.h"
-#include "TextPriceStream.h"
 
 #include <pugixml.hpp>
 
@@ -15,25 +15,24 @@
 
 namespace tarvex {
 
-// Loads the report and writes its rows: to pOutput for the text kinds, into
-// the XML price document (g_pWriter) for the XML kinds. Adds one to
-// *pnEntryCount for every row handed to a writer. A failed result means the
-// walk could not begin and no row was written.
-ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, TextPriceStream* pOutput,
+// Loads the report and hands its rows to pWriter; with no writer the rows are
+// only counted. Adds one to *pnEntryCount (when given) for every row. A
+// failed result means the walk could not begin and no row was written.
+ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount);
 
 // The same walk over a document already loaded.
-ReportReadResult ParseReportDocument(const ReportDocument& document, TextPriceStream* pOutput,
+ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount);
 
 // From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
 // Always 0.
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, TextPriceStream* pOutput,
+std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount);
 
 // Reads the report objects from firstObject (the first child element of a
 // FormattedReportObjects element, or none) and its following siblings. Always 0.
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, TextPriceStream* pOutput,
+std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
                                 std::int32_t* pnEntryCount);
 
 }  // namespace tarvex

@@ -29,6 +29,7 @@ const MessageText* BeginXmlPriceDocument(IConversionPlatform& platform, FileSyst
 }
 
 void WriteXmlPriceRow(PriceRow& row) {
+    if (!g_pWriter) return;
     CXmlDocWriter& writer = *g_pWriter;
     pugi::xml_node item = writer.AddElement(g_pGroupElement, "Item", "");
     writer.SetElementAttribute(item, "itemcode", row.strItemCode.c_str());

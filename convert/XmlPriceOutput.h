@@ -10,6 +10,7 @@
 #include "ConversionPlatform.h"
 #include "FileSystem.h"
 #include "PriceRow.h"
+#include "PriceRowWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,8 +25,15 @@ namespace tarvex {
 const MessageText* BeginXmlPriceDocument(IConversionPlatform& platform, FileSystem& fileSystem = RealFileSystem());
 
 // Adds one Item for the row, then empties the four row values it consumed
-// (item code, order code, receiving-unit flag, amount).
+// (item code, order code, receiving-unit flag, amount). Nothing without a
+// document begun.
 void WriteXmlPriceRow(PriceRow& row);
+
+// The walk's writer for the XML kinds, between Begin and End.
+class XmlPriceRowWriter final : public PriceRowWriter {
+public:
+    void WriteRow(PriceRow& row) override { WriteXmlPriceRow(row); }
+};
 
 // Saves the document to strOutputPath and releases the writer. Returns the
 // writer's save code (0 when the file is in place); strError says why not.

@@ -105,8 +105,9 @@ std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind nKind) {
     AtomicFileWriter file("/nonexistent/tarvex-fuzz/price.txt", fileSystem);
     if (!file.Open()) return -1;
     TextPriceStream output(file);
+    TextPriceRowWriter rows(output, nKind);
     std::int32_t nEntries = 0;
-    ParseReportDocument(document, &output, &nEntries);
+    ParseReportDocument(document, &rows, &nEntries);
     if (!file.Commit()) Fail("the text price file was not committed");
     return nEntries;
 }
@@ -116,8 +117,9 @@ std::int32_t WalkIntoXml(const ReportDocument& document) {
     FuzzPlatform platform;
     NullFileSystem fileSystem;
     if (BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
+    XmlPriceRowWriter rows;
     std::int32_t nEntries = 0;
-    ParseReportDocument(document, nullptr, &nEntries);
+    ParseReportDocument(document, &rows, &nEntries);
     // One Item per row under the Group element.
     std::int32_t nItems = 0;
     for (pugi::xml_node item = g_pGroupElement.child("Item"); item; item = item.next_sibling("Item")) ++nItems;

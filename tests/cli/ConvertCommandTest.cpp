@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace tarvex {
@@ -151,9 +152,14 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         std::string strErr;
     } kStops[] = {
         {"noKindCode", {Report("week.xml")}, "Files names must start with a005, a006,a021,dm01,dd01\n"},
-        {"missingReport", {m_dir / "reports/a006-gone.xml"}, "Cannot read the report file: the file does not exist.\n"},
-        {"folderAsReport", {m_dir / "reports/a006-folder.xml"}, "Cannot read the report file: it is a folder, not a file.\n"},
-        {"dateMissing", {Report("dm01.xml")}, "The effective date must be specified.  Process Stopped.\n"},
+        {"missingReport", {m_dir / "reports/a006-gone.xml"},
+         "Cannot read the report file " + (m_dir / "reports/a006-gone.xml") + ": the file does not exist.\n"},
+        {"folderAsReport", {m_dir / "reports/a006-folder.xml"},
+         "Cannot read the report file " + (m_dir / "reports/a006-folder.xml") + ": it is a folder, not a file.\n"},
+        {"dateMissing", {Report("dm01.xml")},
+         "The effective date must be specified.  Process Stopped. Pass --effective-date MM/DD/YYYY.\n"},
+        {"priceFileGiven", {"--output-dir", m_dir / "reports", Report("a006price.txt")},
+         "The given file is the price file itself. Give the exported report file instead.\n"},
         {"dateOnAMonday", {"--effective-date", "06/02/2014", Report("dm01.xml")}, "The effective date must be a Sunday.\n"},
         {"outputDirMissing", {"--output-dir", m_dir / "nowhere", Report("a006.xml")},
          "The output folder does not exist: " + (m_dir / "nowhere") + "\n"},
@@ -186,16 +192,49 @@ TEST_F(ConvertCommand, DateIsIgnoredForTextKinds) {
 }
 
 TEST_F(ConvertCommand, NoDesktopFolder) {
-    std::filesystem::remove(Desktop());
-    const ProcessRun run = Convert({Report("a006.xml")});
+    const std::string strNoDesktop = "tarvex-convert: Cannot determine desktop folder. Pass --output-dir DIR.\n";
+    // A relative desktop would be a folder under the working folder: there is one of that name.
+    std::filesystem::create_directories(m_dir.Path() / "reports/Schreibtisch");
+    test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"Schreibtisch\"\n");
+    ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, "tarvex-convert: Cannot determine desktop folder.\n");
+    EXPECT_EQ(run.strErr, strNoDesktop);
+    // A relative HOME, whose Desktop also exists under the working folder.
+    std::filesystem::create_directories(m_dir.Path() / "reports/home/Desktop");
+    run = RunConverter({Report("a006.xml")}, "home", m_dir / "reports");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_TRUE(test::ListFolder(m_dir / "reports/Schreibtisch").empty());
+    EXPECT_TRUE(test::ListFolder(m_dir / "reports/home/Desktop").empty());
+
+    test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    std::filesystem::remove(Desktop());
+    run = Convert({Report("a006.xml")});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strErr, strNoDesktop);
+}
+
+TEST_F(ConvertCommand, OptionValuesJoinedWithAnEqualsSign) {
+    std::filesystem::create_directory(m_dir.Path() / "out");
+    const ProcessRun run = Convert({"--output-dir=" + (m_dir / "out"), "--effective-date=06/01/2014", Report("dm01.xml")});
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(test::ReadFileBytes(m_dir / "out/dm01price.xml"), kXmlOutput);
+    for (const char* pszEmpty : {"--output-dir=", "--effective-date="}) {
+        const ProcessRun empty = Convert({pszEmpty, Report("dm01.xml")});
+        EXPECT_EQ(empty.nExit, 2) << pszEmpty;
+        EXPECT_EQ(empty.strErr.rfind("tarvex-convert: " + std::string(pszEmpty, std::strlen(pszEmpty) - 1) +
+                                         " needs a value\n",
+                                     0),
+                  0u)
+            << empty.strErr;
+    }
 }
 
 TEST_F(ConvertCommand, UsageErrorsExitTwo) {
     const std::vector<std::vector<std::string>> kUsageErrors = {
         {}, {"a.xml", "b.xml"}, {"--bogus", "a006.xml"}, {"a006.xml", "--output-dir"}, {"--help", "a006.xml"},
-        {"--output-dir", "x", "--output-dir", "y", "a006.xml"}};
+        {"--output-dir", "x", "--output-dir", "y", "a006.xml"}, {"--output-dir=x", "--output-dir", "y", "a006.xml"},
+        {"--output-dir-x", "a006.xml"}};
     for (const auto& arguments : kUsageErrors) {
         const ProcessRun run = Convert(arguments);
         EXPECT_EQ(run.nExit, 2);

@@ -214,7 +214,7 @@ TEST_F(ConversionRun, UnreadableReportLeavesTheOlderFileAsItWas) {
         EXPECT_EQ(Convert(Report(pszReport, "<r><FormattedAreaPair>")), ConversionOutcome::Stopped);
         EXPECT_EQ(OnlyMessage().rfind("Cannot read the report file: it is not well-formed XML (", 0), 0u);
     }
-    EXPECT_EQ(m_platform.nDateRequests, 1);  // the date is asked before the report is read
+    EXPECT_EQ(m_platform.nDateRequests, 0);  // a broken report never shows the calendar
     EXPECT_EQ(test::ListFolder(Desktop()), (std::vector<std::string>{"a006price.txt", "dm01price.xml"}));
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "older");
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");

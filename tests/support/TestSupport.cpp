@@ -128,6 +128,7 @@ void FakePlatform::ShowMessage(const Message& message) {
 
 std::optional<CalendarDate> FakePlatform::AskEffectiveDate() {
     ++nDateRequests;
+    if (onDateRequest) onDateRequest();
     return effectiveDate;
 }
 

@@ -64,6 +64,8 @@ public:
     bool bEnded = false;
     // Runs when the completion message shows, to look at the disk at that moment.
     std::function<void()> onMessage;
+    // Runs while the date is asked, as a nested event loop would let things happen.
+    std::function<void()> onDateRequest;
 
     void ShowMessage(const Message& message) override;
     std::optional<CalendarDate> AskEffectiveDate() override;
