@@ -35,7 +35,6 @@ AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 bool AtomicFileWriter::Open() {
     Abandon();
     m_strError.clear();
-    m_nBytesSinceWriteBack = 0;
     std::error_code error;
     const auto target = std::filesystem::status(m_targetPath, error);
     const bool bTargetExists = !error && std::filesystem::exists(target);
@@ -78,16 +77,6 @@ bool AtomicFileWriter::Write(std::string_view strBytes) {
     if (!m_fileSystem.Write(m_pFile, strBytes.data(), strBytes.size())) {
         Fail("write");
         return false;
-    }
-    // Large files go to the device while the rest is still being written.
-    m_nBytesSinceWriteBack += strBytes.size();
-    if (m_nBytesSinceWriteBack >= kWriteBackStep) {
-        m_nBytesSinceWriteBack = 0;
-        errno = 0;
-        if (!m_fileSystem.StartWriteBack(m_pFile)) {
-            Fail("write");
-            return false;
-        }
     }
     return true;
 }

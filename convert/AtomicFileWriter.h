@@ -47,10 +47,8 @@ private:
     std::filesystem::path m_tempPath;  // empty while the file has no name
     std::optional<TemporaryFileListing> m_listing;
     FileSystem& m_fileSystem;
-    static constexpr std::size_t kWriteBackStep = std::size_t(1) << 20;
 
     std::FILE* m_pFile = nullptr;
-    std::size_t m_nBytesSinceWriteBack = 0;
     std::string m_strError;
 };
 

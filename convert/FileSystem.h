@@ -24,10 +24,6 @@ public:
     virtual void SetPermissions(std::FILE* pFile, std::filesystem::perms permissions);
     // Writes all bytes; false on any short write.
     virtual bool Write(std::FILE* pFile, const char* pData, std::size_t nSize);
-    // Flushes what was written so far and starts writing it to the device
-    // without waiting, so that the final sync has less to wait for; false
-    // when the flush failed.
-    virtual bool StartWriteBack(std::FILE* pFile);
     // Flushes and waits until the data is on the device; false when anything
     // failed. A file system that cannot sync at all is no failure.
     virtual bool Sync(std::FILE* pFile);

@@ -47,26 +47,13 @@ void FileSystem::SetPermissions(std::FILE* pFile, std::filesystem::perms permiss
     ::fchmod(fileno(pFile), static_cast<mode_t>(permissions & std::filesystem::perms::all));
 }
 
-bool FileSystem::StartWriteBack(std::FILE* pFile) {
-    if (std::fflush(pFile) != 0) return false;
-#ifdef __linux__
-    sync_file_range(fileno(pFile), 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: its failure is seen by Sync
-#endif
-    return true;
-}
-
 bool FileSystem::Sync(std::FILE* pFile) {
     if (std::fflush(pFile) != 0) return false;
     if (std::ferror(pFile)) {
         errno = EIO;  // an earlier write failed; its own error was reported then
         return false;
     }
-#if defined(__APPLE__)
-    const int nSynced = ::fsync(fileno(pFile));
-#else
-    const int nSynced = ::fdatasync(fileno(pFile));
-#endif
-    return nSynced == 0 || IsSyncUnsupported(errno);
+    return ::fsync(fileno(pFile)) == 0 || IsSyncUnsupported(errno);
 }
 
 bool FileSystem::Link(std::FILE* pFile, const std::filesystem::path& path) {

@@ -18,8 +18,6 @@ std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) { retu
 // A file's permissions on Windows are its folder's; nothing to carry over.
 void FileSystem::SetPermissions(std::FILE*, std::filesystem::perms) {}
 
-bool FileSystem::StartWriteBack(std::FILE* pFile) { return std::fflush(pFile) == 0; }
-
 bool FileSystem::Sync(std::FILE* pFile) {
     if (std::fflush(pFile) != 0) return false;
     if (std::ferror(pFile)) {

@@ -220,16 +220,6 @@ TEST_F(ConversionRun, UnreadableReportLeavesTheOlderFileAsItWas) {
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
 }
 
-// Enough rows for more than a megabyte of either price file, so that writing
-// it also starts the write-back.
-std::string ManyItems() {
-    std::string strObjects;
-    for (int i = 0; i < 30000; ++i)
-        strObjects += ReportObject("prdnum1", std::to_string(883000 + i)) + ReportObject("num11", "23.75") +
-                      ReportObject("cusprdnum1", std::to_string(10000 + i));
-    return ReportWithObjects(strObjects);
-}
-
 TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
     using Step = test::FailingFileSystem::Step;
     const struct {
@@ -241,8 +231,6 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
          "Failed to write the price file: cannot create a file in the output folder (Permission denied)."},
         {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device).",
          nullptr},
-        {Step::WriteBack, "Failed to write the price file: cannot write in the output folder (No space left on device).",
-         nullptr},
         {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error).", nullptr},
         {Step::Link, "Failed to write the price file: cannot name the file in the output folder (Input/output error).",
          nullptr},
@@ -251,13 +239,11 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
          "Failed to write the price file: cannot replace the file in the output folder (No such file or directory).",
          nullptr},
     };
-    const std::string strManyItems = ManyItems();
     for (const bool bNamed : {false, true}) {
         for (const char* pszReport : {"a005.xml", "dd01.xml"}) {
             const bool bXml = pszReport[0] == 'd';
             const std::string strPriceFile = std::string(pszReport).substr(0, 4) + "price." + (bXml ? "xml" : "csv");
             const std::string strReport = Report(pszReport);
-            const std::string strLargeReport = Report(std::string("large-") + pszReport, strManyItems);
             for (const auto& failure : kFailures) {
                 SCOPED_TRACE(std::string(pszReport) + (bNamed ? ", named" : ", unnamed") + ", step " +
                              std::to_string(static_cast<int>(failure.step)));
@@ -266,8 +252,7 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
                 fileSystem.bNamedTemporaryFiles = bNamed;
                 m_platform.messages.clear();
                 m_platform.bEnded = false;
-                const ConversionOutcome outcome = RunPriceConversion(
-                    failure.step == Step::WriteBack ? strLargeReport : strReport, m_platform, fileSystem);
+                const ConversionOutcome outcome = RunPriceConversion(strReport, m_platform, fileSystem);
                 EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{strPriceFile});
                 if (bNamed && failure.step == Step::Link) {
                     // A file named from the start is never linked: nothing fails.

@@ -163,10 +163,6 @@ bool FailingFileSystem::Write(std::FILE* pFile, const char* pData, std::size_t n
     return FileSystem::Write(pFile, pData, nSize);
 }
 
-bool FailingFileSystem::StartWriteBack(std::FILE* pFile) {
-    return !FailsAt(Step::WriteBack, ENOSPC) && FileSystem::StartWriteBack(pFile);
-}
-
 bool FailingFileSystem::Sync(std::FILE* pFile) { return !FailsAt(Step::Sync, EIO) && FileSystem::Sync(pFile); }
 
 bool FailingFileSystem::Link(std::FILE* pFile, const std::filesystem::path& path) {

@@ -77,7 +77,7 @@ public:
 // folder would make it.
 class FailingFileSystem : public FileSystem {
 public:
-    enum class Step { None, Create, Write, WriteBack, Sync, Link, Close, Rename };
+    enum class Step { None, Create, Write, Sync, Link, Close, Rename };
     explicit FailingFileSystem(Step failAt, int nError = 0) : m_failAt(failAt), m_nError(nError) {}
 
     // Temporary files get names from the start, as where the file system
@@ -89,7 +89,6 @@ public:
     std::FILE* CreateUnnamed(const std::filesystem::path& folder) override;
     std::FILE* CreateExclusive(const std::filesystem::path& path) override;
     bool Write(std::FILE* pFile, const char* pData, std::size_t nSize) override;
-    bool StartWriteBack(std::FILE* pFile) override;
     bool Sync(std::FILE* pFile) override;
     bool Link(std::FILE* pFile, const std::filesystem::path& path) override;
     bool Close(std::FILE* pFile) override;
