@@ -10,7 +10,6 @@
 
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
-#include "EffectiveDate.h"
 #include "EffectiveDateDlg.h"
 #include "GuiTestSupport.h"
 
@@ -61,8 +60,13 @@ private slots:
 void TestEffectiveDateDlg::followsTheTemplate() {
     CEffectiveDate dlg;
     const tarvex::DialogBaseUnits units = tarvex::DialogBaseUnitsOf(dlg.font());
+    // The template's numbers written out here, not read from the header the
+    // dialog builds itself from: a wrong number or a swapped box shows.
+    auto pixels = [&](int nX, int nY, int nWidth, int nHeight) {
+        return tarvex::MapDialogRect(QRect(nX, nY, nWidth, nHeight), units);
+    };
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Halvorn's Effective Price"));
-    const QSize size = tarvex::MapDialogRect(templates::kDateDialog, units).size();
+    const QSize size = pixels(0, 0, 222, 208).size();
     QCOMPARE(dlg.minimumSize(), size);
     QCOMPARE(dlg.maximumSize(), size);
 
@@ -73,17 +77,25 @@ void TestEffectiveDateDlg::followsTheTemplate() {
     QCOMPARE(pCancel->text(), QStringLiteral("Cancel"));
     QVERIFY(pOk->isDefault());
     QVERIFY(!pCancel->isDefault());
-    QCOMPARE(pOk->geometry(), tarvex::MapDialogRect(templates::kDateOk, units));
-    QCOMPARE(pCancel->geometry(), tarvex::MapDialogRect(templates::kDateCancel, units));
-    QCOMPARE(dlg.m_ctlCalendar->geometry(), tarvex::MapDialogRect(templates::kDateCalendar, units));
+    QCOMPARE(pOk->geometry(), pixels(165, 7, 50, 14));
+    QCOMPARE(pCancel->geometry(), pixels(165, 24, 50, 14));
+    QCOMPARE(dlg.m_ctlCalendar->geometry(), pixels(31, 70, 140, 100));
 
     auto* pLabel = dlg.findChild<QLabel*>();
     QVERIFY(pLabel);
     QCOMPARE(pLabel->text(), QStringLiteral("Select a Sunday for the Effective Date:"));
-    const QRect labelBox = tarvex::MapDialogRect(templates::kDateLabel, units);
+    const QRect labelBox = pixels(38, 52, 127, 8);
     QCOMPARE(pLabel->geometry().topLeft(), labelBox.topLeft());
     QCOMPARE(pLabel->height(), labelBox.height());
     QVERIFY(pLabel->width() >= labelBox.width());
+    // Every control within the frame, and none over another.
+    const QRect client(QPoint(0, 0), size);
+    const QList<QWidget*> controls = {pOk, pCancel, dlg.m_ctlCalendar, pLabel};
+    for (QWidget* pControl : controls) {
+        QVERIFY2(client.contains(pControl->geometry()), qPrintable(pControl->objectName()));
+        for (QWidget* pOther : controls)
+            if (pOther != pControl) QVERIFY(!pControl->geometry().intersects(pOther->geometry()));
+    }
 
     // Tab order is template order: OK, Cancel, then the calendar.
     QCOMPARE(pOk->nextInFocusChain(), static_cast<QWidget*>(pCancel));
@@ -92,13 +104,20 @@ void TestEffectiveDateDlg::followsTheTemplate() {
     QVERIFY(dlg.m_strEffectiveDate.isEmpty());
 }
 
+// Today as the dialog saw it when it was made, bracketed so that a run across
+// midnight takes either day.
+bool IsTodayAround(QDate date, QDate before, QDate after) { return date == before || date == after; }
+
 void TestEffectiveDateDlg::calendarOpensOnTodayWithOkFocused() {
+    const QDate before = QDate::currentDate();
     CEffectiveDate dlg;
-    QCOMPARE(dlg.m_ctlCalendar->selectedDate(), QDate::currentDate());
+    const QDate after = QDate::currentDate();
+    const QDate selected = dlg.m_ctlCalendar->selectedDate();
+    QVERIFY2(IsTodayAround(selected, before, after), qPrintable(selected.toString()));
     QCOMPARE(dlg.m_ctlCalendar->selectionMode(), QCalendarWidget::SingleSelection);
     QCOMPARE(dlg.m_ctlCalendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
     QCOMPARE(dlg.m_ctlCalendar->firstDayOfWeek(), Qt::Sunday);
-    QCOMPARE(dlg.m_ctlCalendar->monthShown(), QDate::currentDate().month());
+    QCOMPARE(dlg.m_ctlCalendar->monthShown(), selected.month());
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Button(&dlg, "IDOK")));
@@ -170,9 +189,13 @@ void TestEffectiveDateDlg::refusalKeepsTheDialogOpenUntilAnAcceptedDay() {
 }
 
 void TestEffectiveDateDlg::okWithoutTouchingTheCalendarChecksToday() {
-    const QDate today = QDate::currentDate();
-    const bool bAccepted = tarvex::IsAcceptedEffectiveDay({today.year(), today.month(), today.day()});
+    const QDate before = QDate::currentDate();
     CEffectiveDate dlg;
+    const QDate after = QDate::currentDate();
+    const QDate today = dlg.m_ctlCalendar->selectedDate();
+    QVERIFY(IsTodayAround(today, before, after));
+    // Qt counts Monday as 1: Friday is 5, Sunday 7.
+    const bool bAccepted = today.dayOfWeek() == 5 || today.dayOfWeek() == 7;
     ShownMessage refusal;
     ModalScript script;
     script.Then([&](QWidget* pWidget) {

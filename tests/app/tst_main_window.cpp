@@ -141,8 +141,13 @@ void TestMainWindow::init() { tarvex::test::ClearTemporaryHome(); }
 void TestMainWindow::followsTheTemplate() {
     CTarvexDlg dlg;
     const tarvex::DialogBaseUnits units = tarvex::DialogBaseUnitsOf(dlg.font());
+    // The template's numbers written out here, not read from the header the
+    // window builds itself from.
+    auto pixels = [&](int nX, int nY, int nWidth, int nHeight) {
+        return tarvex::MapDialogRect(QRect(nX, nY, nWidth, nHeight), units);
+    };
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Tarvex"));
-    const QSize size = tarvex::MapDialogRect(templates::kMainDialog, units).size();
+    const QSize size = pixels(0, 0, 243, 95).size();
     QCOMPARE(dlg.minimumSize(), size);
     QCOMPARE(dlg.maximumSize(), size);
     QCOMPARE(dlg.pos(), tarvex::CentredOrigin(size, QGuiApplication::primaryScreen()->availableGeometry()));
@@ -159,10 +164,11 @@ void TestMainWindow::followsTheTemplate() {
     const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.front()->text(), QStringLiteral("Drag File from KVT - A006 , A021, DM01, DD01 Price file here."));
-    const QRect labelBox = tarvex::MapDialogRect(templates::kMainLabel, units);
+    const QRect labelBox = pixels(21, 41, 206, 12);
     QCOMPARE(labels.front()->geometry().topLeft(), labelBox.topLeft());
     QCOMPARE(labels.front()->height(), labelBox.height());
     QVERIFY(labels.front()->width() >= labelBox.width());
+    QVERIFY(QRect(QPoint(0, 0), size).contains(labels.front()->geometry()));
     QVERIFY(dlg.findChildren<QPushButton*>().isEmpty());
 
     QVERIFY(dlg.acceptDrops());
