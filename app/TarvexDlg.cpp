@@ -21,6 +21,8 @@
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "MessageBox.h"
+#include "HelpText.h"
+#include "PathText.h"
 #include "PriceConversion.h"
 
 namespace tarvex {
@@ -56,14 +58,6 @@ std::filesystem::path LocalPathOf(const QString& strFile) {
     return std::filesystem::path(QDir::toNativeSeparators(strFile).toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(strFile).toStdString());
-#endif
-}
-
-QString DisplayText(const std::filesystem::path& path) {
-#ifdef _WIN32
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
 #endif
 }
 
@@ -180,16 +174,8 @@ void CTarvexDlg::OnFileOpen() {
 
 void CTarvexDlg::OnHelp() {
     const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
-    const QString strDesktop = desktop ? DisplayText(*desktop) : tr("(the desktop folder cannot be found)");
-    AfxMessageBox(tr("Drag the report file exported from KVT onto this window, or press Ctrl+O "
-                     "or double-click the window to choose it. Its name must contain a006, a005, "
-                     "a021, dm01 or dd01.\n\n"
-                     "For dm01 and dd01 you then pick the effective date, a Sunday.\n\n"
-                     "The price file (a006price.txt, a005price.csv, a021price.csv, dm01price.xml "
-                     "or dd01price.xml) is written to your desktop folder:\n%1\n\n"
-                     "Tarvex closes once the price file is written.")
-                      .arg(strDesktop),
-                  MessageIcon::Information, this);
+    const std::string strDesktop = desktop ? PathText(*desktop) : std::string();
+    AfxMessageBox(FromCoreText(DesktopHelpText(strDesktop)), MessageIcon::Information, this);
 }
 
 void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) {

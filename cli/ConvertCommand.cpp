@@ -2,6 +2,7 @@
 
 #include "CliPlatform.h"
 #include "CommandLine.h"
+#include "HelpText.h"
 #include "Messages.h"
 #include "PathText.h"
 #include "PriceConversion.h"
@@ -23,9 +24,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        out << "Converts one exported price report into its price file (a006 text, a005/a021 CSV,\n"
-               "dm01/dd01 XML), written to the desktop folder or to --output-dir.\n\n"
-            << kUsage;
+        out << CommandLineHelpText() << '\n' << kUsage;
         return kExitCompleted;
     case CommandLine::Action::Version:
         out << "tarvex-convert " << TARVEX_VERSION << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -11,16 +12,31 @@ struct KindRow {
     const char* pszLower;
     const char* pszUpper;
     PriceFileKind nKind;
+    const char* pszFileName;  // what a path holding this code becomes
 };
 
 // Tested in this order; a later match overwrites an earlier one.
 constexpr KindRow kKindTable[] = {
-    {"a006", "A006", KIND_A006},
-    {"a021", "A021", KIND_A005_A021},
-    {"a005", "A005", KIND_A005_A021},
-    {"dm01", "DM01", KIND_DM01},
-    {"dd01", "DD01", KIND_DD01},
+    {"a006", "A006", KIND_A006, "a006price.txt"},
+    {"a021", "A021", KIND_A005_A021, "a021price.csv"},
+    {"a005", "A005", KIND_A005_A021, "a005price.csv"},
+    {"dm01", "DM01", KIND_DM01, "dm01price.xml"},
+    {"dd01", "DD01", KIND_DD01, "dd01price.xml"},
 };
+
+// "x, y or z" from the rows that pass, in table order.
+template <typename Select>
+std::string ListOfRows(Select select, const char* pszLastJoin) {
+    std::vector<std::string> items;
+    for (const KindRow& row : kKindTable)
+        if (const char* pszItem = select(row)) items.push_back(pszItem);
+    std::string strList;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) strList += i + 1 == items.size() ? pszLastJoin : ", ";
+        strList += items[i];
+    }
+    return strList;
+}
 
 // The codes are ASCII, so they compare alike with bytes and with UTF-16 units.
 bool Contains(const std::filesystem::path& path, const char* pszCode) {
@@ -55,6 +71,18 @@ std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& drop
     default:
         return {};
     }
+}
+
+std::string KindCodeList() {
+    return ListOfRows([](const KindRow& row) { return row.pszLower; }, " or ");
+}
+
+std::string XmlKindCodeList() {
+    return ListOfRows([](const KindRow& row) { return IsXmlKind(row.nKind) ? row.pszLower : nullptr; }, " and ");
+}
+
+std::string PriceFileNameList() {
+    return ListOfRows([](const KindRow& row) { return row.pszFileName; }, " or ");
 }
 
 bool IsTextKind(PriceFileKind nKind) { return nKind == KIND_A006 || nKind == KIND_A005_A021; }

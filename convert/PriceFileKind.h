@@ -23,6 +23,14 @@ PriceFileKind DetectPriceFileKind(const std::filesystem::path& path);
 // decides between "a005price.csv" and "a021price.csv". Empty for KIND_NONE.
 std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& droppedPath);
 
+// For help texts, from the kind table in its order:
+// "a006, a021, a005, dm01 or dd01".
+std::string KindCodeList();
+// "dm01 and dd01": the kinds that ask for an effective date.
+std::string XmlKindCodeList();
+// "a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml".
+std::string PriceFileNameList();
+
 bool IsTextKind(PriceFileKind nKind);
 bool IsXmlKind(PriceFileKind nKind);
 

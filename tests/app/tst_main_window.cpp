@@ -495,6 +495,9 @@ void TestMainWindow::f1TellsWhereThePriceFileGoes() {
     QCOMPARE(help.strTitle, QCoreApplication::applicationName());
     QVERIFY2(help.strText.contains(QDir::toNativeSeparators(DesktopPath())), qPrintable(help.strText));
     QVERIFY(help.strText.contains(QLatin1String("Ctrl+O")));
+    QVERIFY2(help.strText.contains(QLatin1String("Its name must contain a006, a021, a005, dm01 or dd01.")),
+             qPrintable(help.strText));
+    QVERIFY(help.strText.contains(QLatin1String("a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml")));
     QVERIFY(pDlg->isVisible());
 }
 

@@ -249,6 +249,11 @@ TEST_F(ConvertCommand, HelpAndVersion) {
     const ProcessRun help = Convert({"--help"});
     EXPECT_EQ(help.nExit, 0);
     EXPECT_NE(help.strOut.find("usage: tarvex-convert"), std::string::npos);
+    // Every code and file name of the kind table, and no dropping on a command line.
+    for (const char* pszNamed : {"a006, a021, a005, dm01 or dd01", "a006price.txt, a021price.csv, a005price.csv, "
+                                 "dm01price.xml or dd01price.xml", "For dm01 and dd01 give --effective-date"})
+        EXPECT_NE(help.strOut.find(pszNamed), std::string::npos) << pszNamed << '\n' << help.strOut;
+    EXPECT_EQ(help.strOut.find("rop"), std::string::npos) << help.strOut;
     const ProcessRun version = Convert({"--version"});
     EXPECT_EQ(version.nExit, 0);
     EXPECT_EQ(version.strOut, "tarvex-convert 1.0.0.1\n");
