@@ -49,6 +49,15 @@ QPoint CentredOrigin(const QSize& sizeWindow, const QRect& rectArea) {
     return {nX, nY};
 }
 
+QSize CapToRoom(const QSize& sizeClient, const QSize& sizeRoom, int nScrollBar) {
+    // Each scroll bar narrows the other side's view, so decide them in turn.
+    bool bVertical = sizeClient.height() > sizeRoom.height();
+    const bool bHorizontal = sizeClient.width() > sizeRoom.width() - (bVertical ? nScrollBar : 0);
+    if (bHorizontal) bVertical = sizeClient.height() > sizeRoom.height() - nScrollBar;
+    return {std::min(sizeClient.width() + (bVertical ? nScrollBar : 0), sizeRoom.width()),
+            std::min(sizeClient.height() + (bHorizontal ? nScrollBar : 0), sizeRoom.height())};
+}
+
 QPoint MinimisedIconOrigin(const QSize& sizeClient, const QSize& sizeIcon) {
     // C++ integer division truncates toward zero, as the drawing requires.
     const int nX = (sizeClient.width() - sizeIcon.width() + 1) / 2;

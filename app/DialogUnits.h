@@ -37,6 +37,11 @@ QRect FitTextWidth(const QRect& rectBox, int nTextWidth, int nClientWidth);
 // back inside the area where the window would stick out.
 QPoint CentredOrigin(const QSize& sizeWindow, const QRect& rectArea);
 
+// The client size of a dialog capped to the room a screen leaves for it.
+// Where a side is capped its contents scroll, and that scroll bar widens the
+// other side by nScrollBar pixels as far as the room allows.
+QSize CapToRoom(const QSize& sizeClient, const QSize& sizeRoom, int nScrollBar);
+
 // Where the icon sits in the client area of the minimised window:
 // x = (width - cx + 1) / 2 and y = (height - cy + 1) / 2, both truncating
 // toward zero, so a too-small client area gives 0 rather than -1.

@@ -6,6 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
@@ -51,7 +55,7 @@ CEffectiveDate::CEffectiveDate(QWidget* pParent) : QDialog(pParent) {
                                      pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
 
     // A fixed frame: the layout is in dialog units, not in a layout manager.
-    setFixedSize(sizeClient);
+    FitOnScreen(sizeClient, pParent);
 
     connect(m_pOk, &QPushButton::clicked, this, &CEffectiveDate::OnBnClickedOk);
     connect(m_pCancel, &QPushButton::clicked, this, &CEffectiveDate::OnBnClickedCancel);
@@ -59,6 +63,41 @@ CEffectiveDate::CEffectiveDate(QWidget* pParent) : QDialog(pParent) {
 }
 
 CEffectiveDate::~CEffectiveDate() = default;
+
+void CEffectiveDate::FitOnScreen(const QSize& sizeClient, QWidget* pParent) {
+    const QScreen* pScreen = pParent != nullptr ? pParent->screen() : QGuiApplication::primaryScreen();
+    if (pScreen == nullptr) {
+        setFixedSize(sizeClient);
+        return;
+    }
+    // Dialog units grow with the font: at large fonts the layout can outgrow
+    // the screen. Then the frame is capped to the screen, less room for the
+    // title bar, and the controls scroll inside it at their full size, so the
+    // calendar stays whole and every control can be reached.
+    const int nTitle = 2 * fontMetrics().height();
+    const QSize sizeRoom = pScreen->availableGeometry().size() - QSize(0, nTitle);
+    const QSize sizeFrame =
+        CapToRoom(sizeClient, sizeRoom, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (sizeFrame == sizeClient) {
+        setFixedSize(sizeClient);
+        return;
+    }
+    auto* pArea = new QScrollArea(this);
+    pArea->setObjectName(QStringLiteral("IDD_EFFECTIVE_DATE_SCROLL"));
+    pArea->setFrameShape(QFrame::NoFrame);
+    auto* pContent = new QWidget;
+    pContent->setFixedSize(sizeClient);
+    // In template order, so the tab order stays OK, Cancel, the calendar.
+    QWidget* pLabel = findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* pControl : {static_cast<QWidget*>(m_pOk), static_cast<QWidget*>(m_pCancel),
+                              static_cast<QWidget*>(m_ctlCalendar), pLabel}) {
+        pControl->setParent(pContent);
+        pControl->show();  // a new parent hides a widget
+    }
+    pArea->setWidget(pContent);
+    pArea->setGeometry(QRect(QPoint(0, 0), sizeFrame));
+    setFixedSize(sizeFrame);
+}
 
 int CEffectiveDate::DoModal() { return exec(); }
 

@@ -38,6 +38,9 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // The fixed frame of the layout, capped to the screen the dialog opens on.
+    void FitOnScreen(const QSize& sizeClient, QWidget* pParent);
+
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
 };

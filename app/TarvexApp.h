@@ -3,6 +3,9 @@
 // and lets the process end when that window ends. There is no message loop
 // of its own and nothing is stored.
 
+#include <filesystem>
+#include <vector>
+
 namespace tarvex {
 
 class CTarvexDlg;
@@ -13,8 +16,9 @@ public:
     CTarvexApp(const CTarvexApp&) = delete;
     CTarvexApp& operator=(const CTarvexApp&) = delete;
 
-    // The program's entry: makes the Qt application, calls InitInstance and
-    // returns the process exit code (0).
+    // The program's entry: answers --help and --version without a window,
+    // makes the Qt application (one line and exit code 1 when there is no
+    // display), calls InitInstance and returns the process exit code.
     int Run(int& argc, char** argv);
 
     // Runs the main window to its end; always false, so no message loop follows.
@@ -22,6 +26,9 @@ public:
 
     // The main window while InitInstance runs it; null otherwise.
     CTarvexDlg* m_pMainWnd = nullptr;
+    // Reports named on the command line: handed to the window as one drop
+    // once it is up, as "Open With" in a file manager expects.
+    std::vector<std::filesystem::path> m_startFiles;
 };
 
 }  // namespace tarvex

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
 #include <optional>
@@ -159,17 +160,17 @@ void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
 
 void CTarvexDlg::OnFileOpen() {
     if (!TakesDrops()) return;
-    QStringList chosen;
+    QString strChosen;
     {
         // A native file chooser may not count as a Qt modal window.
         const BusyScope busy(m_bInDrop);
-        chosen = QFileDialog::getOpenFileNames(this, tr("Choose the Report File"), QString(),
-                                              tr("All files (*);;XML files (*.xml)"));
+        // One file, as a drop takes; reports are usually saved among the documents.
+        strChosen = QFileDialog::getOpenFileName(this, tr("Choose the Report File"),
+                                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                                 tr("Report exports (*.xml);;All files (*)"));
     }
-    if (chosen.isEmpty()) return;  // the chooser was cancelled
-    PathList files;
-    for (const QString& strFile : chosen) files.push_back(LocalPathOf(strFile));
-    OnDropFiles(files);
+    if (strChosen.isEmpty()) return;  // the chooser was cancelled
+    OnDropFiles(PathList{LocalPathOf(strChosen)});
 }
 
 void CTarvexDlg::OnHelp() {
