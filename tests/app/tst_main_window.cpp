@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 
 #include "DialogTemplates.h"
@@ -24,9 +25,11 @@ using tarvex::CEffectiveDate;
 using tarvex::CTarvexDlg;
 using tarvex::test::DesktopPath;
 using tarvex::test::DropFiles;
+using tarvex::test::DropUrls;
 using tarvex::test::FolderEntries;
 using tarvex::test::ModalScript;
 using tarvex::test::ReadBytes;
+using tarvex::test::ReportsPath;
 using tarvex::test::ShownMessage;
 using tarvex::test::WriteReport;
 namespace templates = tarvex::templates;
@@ -122,6 +125,7 @@ private slots:
     void dropOfOneFileConvertsItAndEndsTheWindow_data();
     void dropOfOneFileConvertsItAndEndsTheWindow();
     void dropOfTwoFilesIsRefusedThenOneIsTaken();
+    void dropOfANameThatIsNoUtf8IsConverted();
     void pathWithoutKindCodeIsRefused();
     void xmlKindRefusesMondayThenTakesFriday();
     void cancelledDateStopsAndWritesNothing();
@@ -231,6 +235,27 @@ void TestMainWindow::dropOfOneFileConvertsItAndEndsTheWindow() {
     QCOMPARE(FolderEntries(DesktopPath()), QStringList{priceFile});
     QCOMPARE(ReadBytes(QDir(DesktopPath()).filePath(priceFile)), expected);
     QVERIFY(QFile::exists(strReport));
+}
+
+void TestMainWindow::dropOfANameThatIsNoUtf8IsConverted() {
+#ifdef _WIN32
+    QSKIP("Windows file names are UTF-16");
+#else
+    REQUIRE_TEMPORARY_DESKTOP();
+    // "a006-\xE9t\xE9.xml" in Latin-1 bytes, as an older system would have named it.
+    const QByteArray name = QFile::encodeName(WriteReport(QStringLiteral("a006-plain.xml"), kOneRow));
+    const QByteArray latin1 = QFile::encodeName(ReportsPath()) + "/a006-\xE9t\xE9.xml";
+    std::filesystem::rename(name.toStdString(), latin1.toStdString());
+    const auto pDlg = ShowMainWindow();
+    QVERIFY(pDlg);
+    ShownMessage done;
+    ModalScript script;
+    script.ThenAcknowledge(&done);
+    QVERIFY(DropUrls(pDlg.get(), {QStringLiteral("file://") + QString::fromLatin1(latin1.toPercentEncoding("/"))}));
+    VERIFY_SCRIPT(script);
+    VERIFY_MESSAGE(done, Completion(1), Information, pDlg.get());
+    QCOMPARE(ReadBytes(QDir(DesktopPath()).filePath(QStringLiteral("a006price.txt"))), QByteArray("707,12.50\r\n"));
+#endif
 }
 
 void TestMainWindow::dropOfTwoFilesIsRefusedThenOneIsTaken() {
