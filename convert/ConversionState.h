@@ -18,6 +18,6 @@ extern PriceFileKind g_nKind;                      // kind of the current or las
 extern std::unique_ptr<CXmlDocWriter> g_pWriter;   // writer of the current XML run
 extern pugi::xml_node g_pGroupElement;             // its Group element; empty when none
 extern std::string g_strEffectiveDate;             // last confirmed date, "MM/DD/YYYY"
-extern std::int16_t g_nErrorCount;                 // nothing raises it yet
+extern std::int16_t g_nErrorCount;                 // error rows of the last run, at most 32767
 
 }  // namespace tarvex

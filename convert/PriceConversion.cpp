@@ -1,6 +1,7 @@
 #include "PriceConversion.h"
 
 #include "AtomicFileWriter.h"
+#include "CheckedPriceRowWriter.h"
 #include "ConversionState.h"
 #include "Messages.h"
 #include "PathText.h"
@@ -13,10 +14,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -32,11 +35,24 @@ bool NameSameFile(const std::filesystem::path& firstPath, const std::filesystem:
     return !error && first == second;
 }
 
-Message CompletionMessage(std::int32_t nEntryCount) {
-    const MessageText& row = g_nErrorCount == 0 ? messages::kExportComplete : messages::kExportHadErrors;
+// "Export Complete" with the entries written, or, when rows broke the row
+// check, the warning not to send the file with the number of error rows and
+// the rows themselves as details.
+Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowError>& errorRows) {
+    const MessageText& row = errorRows.empty() ? messages::kExportComplete : messages::kExportHadErrors;
+    const long nCount = errorRows.empty() ? static_cast<long>(nEntryCount) : static_cast<long>(errorRows.size());
     char szText[256];
-    std::snprintf(szText, sizeof szText, row.pszText, static_cast<long>(nEntryCount));
-    return MakeMessage(row, szText);
+    std::snprintf(szText, sizeof szText, row.pszText, nCount);
+    Message message = MakeMessage(row, szText);
+    message.strDetails = DescribePriceRowErrors(errorRows);
+    return message;
+}
+
+// The process-wide count is 16 bits wide; it stops at its largest value
+// rather than wrap round to a count that would read as no errors.
+std::int16_t ClampedErrorCount(std::size_t nErrorRows) {
+    constexpr std::size_t kLargest = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(nErrorRows < kLargest ? nErrorRows : kLargest);
 }
 
 // A reason as a sentence of its own, to follow a message that ends in a full stop.
@@ -135,8 +151,12 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     }
 
     std::int32_t nEntryCount = 0;
-    const ReportReadResult walked = ParseReportDocument(report, pRows, &nEntryCount);
+    g_nErrorCount = 0;
+    CheckedPriceRowWriter checkedRows(*pRows, g_nKind, DeclaredEightBitCharset(report));
+    const ReportReadResult walked = ParseReportDocument(report, &checkedRows, &nEntryCount);
     if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
+    const std::vector<PriceRowError>& errorRows = checkedRows.ErrorRows();
+    g_nErrorCount = ClampedErrorCount(errorRows.size());
 
     if (textFile) {
         if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");
@@ -146,9 +166,9 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
             return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
     }
 
-    platform.ShowMessage(CompletionMessage(nEntryCount));
+    platform.ShowMessage(CompletionMessage(nEntryCount, errorRows));
     platform.EndMainWindow();
-    return ConversionOutcome::Completed;
+    return errorRows.empty() ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
 }
 
 // The run's boundary: nothing thrown gets past it. Whatever was half built

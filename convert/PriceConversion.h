@@ -16,6 +16,8 @@ enum class ConversionOutcome {
     Completed,  // the price file is in place, the completion message was shown
                 // and the main window was asked to end
     Stopped,    // a message told the user why; no price file was created or changed
+    CompletedWithErrorRows,  // as Completed, but rows broke the row check: the file
+                             // is written whole and must not be sent
 };
 
 // What a front end was given: the one-file rule ("Only Drag 1 file, please."),

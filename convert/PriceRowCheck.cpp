@@ -150,7 +150,9 @@ std::string CheckCsvLine(const PriceRow& row) {
     reasons.RequireNumber("amount", row.strAmount, false);
     reasons.RequireNumber("unit price", row.strUnitPrice, true);
     reasons.RequireValue("item code", row.strItemCode);
-    addFaults("item code", row.strItemCode);
+    // Written as ="...", which a CSV reader takes as a field without quotes:
+    // a comma ends it too.
+    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, true));
     addFaults("customer description", row.strCustomerDescription);
     return reasons.Text();
 }

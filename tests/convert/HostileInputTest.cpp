@@ -19,6 +19,7 @@ struct HostileCase {
     const char* pszName;
     std::string strBytes;
     const char* pszOutcome;  // start of the message: the refusal, or the completion
+                             // (rows without a plain amount are error rows)
 };
 
 void PrintTo(const HostileCase& value, std::ostream* pStream) { *pStream << value.pszName; }
@@ -49,7 +50,7 @@ const HostileCase kHostileCases[] = {
     {"cutInsideAUtf8Sequence", "<r><FormattedAreaPair><v>caf\xC3",
      "Cannot read the report file: it is not well-formed XML ("},
     {"brokenUtf8InsideText", test::ReportWithObjects(test::ReportObject("cusprdnum1", "\xC3")),
-     "Export Complete.\nEntries written to price file: 1."},
+     "Errors in this file.\nError Count: 1."},
     {"utf16WithByteOrderMark", "\xFF\xFE" + Utf16Le(test::ReportWithObjects(kItem)),
      "Cannot read the report file: it is encoded in UTF-16"},
     {"utf16BigEndianWithByteOrderMark", std::string("\xFE\xFF\0<", 4),
@@ -62,12 +63,12 @@ const HostileCase kHostileCases[] = {
     {"internalDtdSubsetKeepsTheRoot",
      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY e \"expanded\">\n]>\n" +
          test::ReportWithObjects(test::ReportObject("num11", "&e;") + test::ReportObject("cusprdnum1", "707")),
-     "Export Complete.\nEntries written to price file: 1."},
+     "Errors in this file.\nError Count: 1."},
     {"entityExpansionBombIsNotExpanded",
      "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>" +
          test::ReportWithObjects(test::ReportObject("cusprdnum1", Repeat("&d;", 1000))),
-     "Export Complete.\nEntries written to price file: 1."},
+     "Errors in this file.\nError Count: 1."},
     {"nestingAMillionDeep",
      "<r>" + Repeat("<FormattedAreaPair>", 1000000) + Repeat("</FormattedAreaPair>", 1000000) + "</r>",
      "Export Complete.\nEntries written to price file: 0."},
@@ -76,7 +77,7 @@ const HostileCase kHostileCases[] = {
     {"deepNestingInsideAValue",
      test::ReportWithObjects("<FormattedReportObject><ObjectName>cusprdnum1</ObjectName><Value>" +
                              Repeat("<v>", 200000) + Repeat("</v>", 200000) + "</Value></FormattedReportObject>"),
-     "Export Complete.\nEntries written to price file: 1."},
+     "Errors in this file.\nError Count: 1."},
     {"hundredThousandAttributes", [] {
          std::string strAttributes;
          for (int i = 0; i < 100000; ++i) strAttributes += " a" + std::to_string(i) + "=\"v\"";

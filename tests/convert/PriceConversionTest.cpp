@@ -381,13 +381,6 @@ TEST_F(ConversionRun, PathsLongerThanMaxPathAreUsedWhole) {
     EXPECT_EQ(test::ReadFileBytes((folder / "dd01price.xml").string()), kTwoItemsXml);
 }
 
-TEST_F(ConversionRun, ErrorCountSelectsTheWarningText) {
-    g_nErrorCount = 3;
-    Convert(Report("a006.xml"));
-    g_nErrorCount = 0;
-    EXPECT_EQ(OnlyMessage(), "Errors in this file.\nError Count: 2.\nDon't send this file - it is invalid.");
-}
-
 TEST_F(ConversionRun, TextKindWithoutRowsLeavesAnEmptyFile) {
     test::WriteFileBytes(DesktopFile("a021price.csv"), "older");
     EXPECT_EQ(Convert(Report("a021.xml", ReportWithObjects(""))), ConversionOutcome::Completed);

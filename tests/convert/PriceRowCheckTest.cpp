@@ -64,7 +64,7 @@ const RowCase kRowCases[] = {
     {"CsvCustomerDescriptionQuote", kCsv, &PriceRow::strCustomerDescription, "\"HOT\"",
      "the customer description holds a double quote"},
     {"CsvCommaInValue", kCsv, &PriceRow::strDescription, "WINGS, HOT", ""},
-    {"CsvCommaInItemCode", kCsv, &PriceRow::strItemCode, "7,07", ""},
+    {"CsvCommaInItemCode", kCsv, &PriceRow::strItemCode, "7,07", "the item code holds a comma"},
     {"CsvApostropheAndBackslash", kCsv, &PriceRow::strDescription, "O'NEIL\\S 100%", ""},
     {"CsvReceivingFlagNotWritten", kCsv, &PriceRow::strReceivingUnitFlag, "\"", ""},
     // The XML forms: characters XML 1.0 allows, in UTF-8.

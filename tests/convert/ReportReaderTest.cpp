@@ -29,6 +29,7 @@ struct WalkCase {
     const char* pszReportName;  // decides the kind
     std::string strOutput;      // the price file's bytes
     long nEntries;
+    long nErrorRows = 0;  // rows without a plain amount, mostly
 };
 
 void PrintTo(const WalkCase& value, std::ostream* pStream) { *pStream << value.pszName; }
@@ -46,7 +47,7 @@ const WalkCase kWalkCases[] = {
     {"everyPairAndSectionIsVisitedInOrder",
      "<r>" + Pairs(6, DetailArea(ReportObject("cusprdnum1", "1")) + DetailArea(ReportObject("cusprdnum1", "2"))) +
          Pairs(6, DetailArea(ReportObject("cusprdnum1", "3"))) + "</r>",
-     "a006.xml", "1,\r\n2,\r\n3,\r\n", 3},
+     "a006.xml", "1,\r\n2,\r\n3,\r\n", 3, 3},
     {"otherNamesArePassedOverWithTheirContents",
      "<r>" + Pairs(5, "<Pair>" + Pairs(1, DetailArea(kItem707)) + "</Pair>") + "</r>", "a006.xml", "", 0},
     {"objectWithoutNameTakesThePreviousName",
@@ -55,11 +56,11 @@ const WalkCase kWalkCases[] = {
     {"valueBeforeTheFirstNameIsStoredNowhere",
      ReportWithObjects("<FormattedReportObject><Value>5</Value><ObjectName>num11</ObjectName></FormattedReportObject>" +
                        ReportObject("cusprdnum1", "707")),
-     "a006.xml", "707,\r\n", 1},
+     "a006.xml", "707,\r\n", 1, 1},
     {"twoValuesGiveTwoRows",
      ReportWithObjects("<FormattedReportObject><ObjectName>cusprdnum1</ObjectName><Value>1</Value><Value>2</Value>"
                        "</FormattedReportObject>"),
-     "a006.xml", "1,\r\n2,\r\n", 2},
+     "a006.xml", "1,\r\n2,\r\n", 2, 2},
     {"textValueStoresButStartsNoRow",
      ReportWithObjects(ReportObject("cusprdnum1", "9", "TextValue") + ReportObject("num11", "1.00") +
                        "<FormattedReportObject><ObjectName>other</ObjectName></FormattedReportObject>"),
@@ -67,10 +68,10 @@ const WalkCase kWalkCases[] = {
     {"valuesAfterTheItemCodeBelongToTheNextRow",
      ReportWithObjects(ReportObject("cusprdnum1", "1") + ReportObject("num11", "2.00") +
                        ReportObject("cusprdnum1", "3")),
-     "a006.xml", "1,\r\n3,2.00\r\n", 2},
+     "a006.xml", "1,\r\n3,2.00\r\n", 2, 1},
     {"nothingCarriesOverToTheNextObjectsElement",
      "<r>" + Pairs(6, DetailArea(kItem707) + DetailArea(ReportObject("cusprdnum1", "8"))) + "</r>", "a006.xml",
-     "707,12.50\r\n8,\r\n", 2},
+     "707,12.50\r\n8,\r\n", 2, 1},
     {"emptyObjectNameStoresNothing",
      ReportWithObjects(kItem707 + "<FormattedReportObject><ObjectName/><Value>x</Value></FormattedReportObject>" +
                        "<FormattedReportObject><ObjectName><!--c-->num11</ObjectName><Value>y</Value>"
@@ -79,10 +80,10 @@ const WalkCase kWalkCases[] = {
     {"itemCodeValueWithElementInsideGivesEmptyCode",
      ReportWithObjects("<FormattedReportObject><ObjectName>cusprdnum1</ObjectName><Value><b>7</b></Value>"
                        "</FormattedReportObject>"),
-     "a006.xml", ",\r\n", 1},
+     "a006.xml", ",\r\n", 1, 1},
     {"valuesAreCondensed",
      ReportWithObjects(ReportObject("num11", "  1\n\t 2  ") + ReportObject("cusprdnum1", "\n 7 0 7 \n")), "a006.xml",
-     "7 0 7,1 2\r\n", 1},
+     "7 0 7,1 2\r\n", 1, 1},
     {"namesAreCaseSensitive",
      ReportWithObjects(ReportObject("NUM11", "1") + ReportObject("CUSPRDNUM1", "2") +
                        "<formattedReportObject><ObjectName>cusprdnum1</ObjectName><Value>3</Value>"
@@ -96,7 +97,7 @@ const WalkCase kWalkCases[] = {
      "a005.xml", "\"311\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"WINGS HOT\"\r\n", 1},
     {"entitiesInValuesAreResolved",
      ReportWithObjects(ReportObject("num11", "&quot;1&apos;") + ReportObject("cusprdnum1", "A&amp;B")), "a006.xml",
-     "A&B,\"1'\r\n", 1},
+     "A&B,\"1'\r\n", 1, 1},
 };
 
 class ReportWalk : public testing::TestWithParam<WalkCase> {};
@@ -105,7 +106,8 @@ TEST_P(ReportWalk, YieldsTheExpectedRows) {
     const WalkCase& walkCase = GetParam();
     const test::ConversionResult result = test::ConvertReport(walkCase.strReport, walkCase.pszReportName);
     ASSERT_EQ(result.outcome, ConversionOutcome::Completed) << result.LastMessage();
-    EXPECT_EQ(result.LastMessage(), test::CompletionMessage(walkCase.nEntries));
+    EXPECT_EQ(result.LastMessage(), walkCase.nErrorRows ? test::ErrorRowsMessage(walkCase.nErrorRows)
+                                                        : test::CompletionMessage(walkCase.nEntries));
     ASSERT_TRUE(result.output);
     EXPECT_EQ(*result.output, walkCase.strOutput);
 }

@@ -208,4 +208,8 @@ std::string CompletionMessage(long nEntries) {
     return "Export Complete.\nEntries written to price file: " + std::to_string(nEntries) + ".";
 }
 
+std::string ErrorRowsMessage(long nErrorRows) {
+    return "Errors in this file.\nError Count: " + std::to_string(nErrorRows) + ".\nDon't send this file - it is invalid.";
+}
+
 }  // namespace tarvex::test

@@ -122,5 +122,7 @@ ConversionResult ConvertReport(const std::string& strReportBytes, const std::str
 
 // "Export Complete.\nEntries written to price file: N."
 std::string CompletionMessage(long nEntries);
+// "Errors in this file.\nError Count: N.\nDon't send this file - it is invalid."
+std::string ErrorRowsMessage(long nErrorRows);
 
 }  // namespace tarvex::test
