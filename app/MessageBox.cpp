@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "PriceRowCheck.h"
+
 namespace tarvex {
 
 namespace {
@@ -37,7 +39,9 @@ void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindo
 }
 
 void AfxMessageBox(const Message& message, QWidget* pMainWindow) {
-    AfxMessageBox(FromCoreText(message.strText), message.icon, pMainWindow, FromCoreText(message.strDetails));
+    // The error rows of a price file behind "Show Details...", as many as a box can list.
+    AfxMessageBox(FromCoreText(message.strText), message.icon, pMainWindow,
+                  FromCoreText(FirstErrorRows(message.strDetails)));
 }
 
 }  // namespace tarvex

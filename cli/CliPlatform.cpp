@@ -18,13 +18,20 @@ void CliPlatform::ShowMessage(const Message& message) { WriteMessage(m_out, m_er
 void WriteMessage(std::ostream& out, std::ostream& err, const Message& message) {
     const std::string& strText = message.strCommandLineText.empty() ? message.strText : message.strCommandLineText;
     const bool bCompletion = message.meaning == MessageMeaning::Completion;
+    // Detail lines (the error rows of a price file) are for the person
+    // watching, on stderr, each marked like every other error line.
+    for (std::size_t nStart = 0; nStart < message.strDetails.size();) {
+        std::size_t nEnd = message.strDetails.find('\n', nStart);
+        if (nEnd == std::string::npos) nEnd = message.strDetails.size();
+        err << kErrorPrefix;
+        err.write(message.strDetails.data() + nStart, static_cast<std::streamsize>(nEnd - nStart));
+        err << '\n';
+        nStart = nEnd + 1;
+    }
+    err.flush();
     std::ostream& stream = bCompletion ? out : err;
     if (!bCompletion) stream << kErrorPrefix;
     stream << strText << '\n';
-    if (!message.strDetails.empty()) {
-        stream << message.strDetails;
-        if (message.strDetails.back() != '\n') stream << '\n';
-    }
     stream.flush();
 }
 

@@ -37,7 +37,8 @@ private:
 };
 
 // Writes a message as the converter shows it: its command-line wording,
-// "tarvex-convert: " before a refusal or a stop, the details after it.
+// "tarvex-convert: " before a refusal or a stop; first its detail lines on
+// err, each with that prefix too.
 void WriteMessage(std::ostream& out, std::ostream& err, const Message& message);
 
 }  // namespace tarvex::cli

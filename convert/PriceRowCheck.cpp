@@ -24,17 +24,22 @@ enum Fault : unsigned {
 unsigned LineFaults(std::string_view strValue, bool bCommaSplits, bool bQuoteSplits) {
     unsigned nFaults = 0;
     for (char ch : strValue) {
-        if (ch == '\r') nFaults |= kCarriageReturn;
-        else if (ch == '\n') nFaults |= kLineFeed;
-        else if (ch == ',' && bCommaSplits) nFaults |= kComma;
-        else if (ch == '"' && bQuoteSplits) nFaults |= kDoubleQuote;
+        if (ch == '\r')
+            nFaults |= kCarriageReturn;
+        else if (ch == '\n')
+            nFaults |= kLineFeed;
+        else if (ch == ',' && bCommaSplits)
+            nFaults |= kComma;
+        else if (ch == '"' && bQuoteSplits)
+            nFaults |= kDoubleQuote;
     }
     return nFaults;
 }
 
 bool IsXmlCharacter(char32_t nCodePoint) {
-    return nCodePoint == 0x9 || nCodePoint == 0xA || nCodePoint == 0xD || (nCodePoint >= 0x20 && nCodePoint <= 0xD7FF) ||
-           (nCodePoint >= 0xE000 && nCodePoint <= 0xFFFD) || (nCodePoint >= 0x10000 && nCodePoint <= 0x10FFFF);
+    return nCodePoint == 0x9 || nCodePoint == 0xA || nCodePoint == 0xD ||
+           (nCodePoint >= 0x20 && nCodePoint <= 0xD7FF) || (nCodePoint >= 0xE000 && nCodePoint <= 0xFFFD) ||
+           (nCodePoint >= 0x10000 && nCodePoint <= 0x10FFFF);
 }
 
 // The character a passed-through "&#x...;" reference names; 0 when none.
@@ -69,8 +74,10 @@ unsigned XmlFaults(std::string_view strValue, const EightBitCharset* pCharset) {
             ++i;
         } else {
             const char32_t nCodePoint = DecodeUtf8(strValue, i);
-            if (nCodePoint == kInvalidUtf8) nFaults |= kNotUtf8;
-            else if (!IsXmlCharacter(nCodePoint)) nFaults |= kXmlDisallowed;
+            if (nCodePoint == kInvalidUtf8)
+                nFaults |= kNotUtf8;
+            else if (!IsXmlCharacter(nCodePoint))
+                nFaults |= kXmlDisallowed;
         }
     }
     return nFaults;
@@ -78,16 +85,22 @@ unsigned XmlFaults(std::string_view strValue, const EightBitCharset* pCharset) {
 
 std::string FaultWords(unsigned nFault, const EightBitCharset* pCharset) {
     switch (nFault) {
-    case kComma: return "a comma";
-    case kCarriageReturn: return "a carriage return";
-    case kLineFeed: return "a line feed";
-    case kDoubleQuote: return "a double quote";
-    case kXmlDisallowed: return "a character XML does not allow";
-    case kNotUtf8: return "bytes that are not UTF-8";
-    default:
-        if (pCharset && pCharset->IsKnown()) return "a byte that " + pCharset->Name() + " has no character for";
-        return "a byte of " + (pCharset ? pCharset->Name() : std::string("an unknown character set")) +
-               ", which cannot be converted to UTF-8";
+        case kComma:
+            return "a comma";
+        case kCarriageReturn:
+            return "a carriage return";
+        case kLineFeed:
+            return "a line feed";
+        case kDoubleQuote:
+            return "a double quote";
+        case kXmlDisallowed:
+            return "a character XML does not allow";
+        case kNotUtf8:
+            return "bytes that are not UTF-8";
+        default:
+            if (pCharset && pCharset->IsKnown()) return "a byte that " + pCharset->Name() + " has no character for";
+            return "a byte of " + (pCharset ? pCharset->Name() : std::string("an unknown character set")) +
+                   ", which cannot be converted to UTF-8";
     }
 }
 
@@ -223,14 +236,26 @@ std::string DescribePriceRowError(const PriceRowError& error) {
     return strText + error.strReason;
 }
 
-std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors, std::size_t nMaxRows) {
+std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors) {
     std::string strText;
-    const std::size_t nShown = errors.size() < nMaxRows ? errors.size() : nMaxRows;
-    for (std::size_t i = 0; i < nShown; ++i) {
-        strText += DescribePriceRowError(errors[i]);
+    for (const PriceRowError& error : errors) {
+        strText += DescribePriceRowError(error);
         strText += '\n';
     }
-    if (const std::size_t nRest = errors.size() - nShown)
+    return strText;
+}
+
+std::string FirstErrorRows(const std::string& strDetails, std::size_t nMaxRows) {
+    std::size_t nEnd = 0;
+    for (std::size_t nRows = 0; nRows < nMaxRows && nEnd < strDetails.size(); ++nRows) {
+        const std::size_t nLineEnd = strDetails.find('\n', nEnd);
+        nEnd = nLineEnd == std::string::npos ? strDetails.size() : nLineEnd + 1;
+    }
+    std::size_t nRest = 0;
+    for (std::size_t i = nEnd; i < strDetails.size(); ++i)
+        if (strDetails[i] == '\n' || i + 1 == strDetails.size()) ++nRest;
+    std::string strText = strDetails.substr(0, nEnd);
+    if (nRest)
         strText += "... and " + std::to_string(nRest) + (nRest == 1 ? " more error row.\n" : " more error rows.\n");
     return strText;
 }

@@ -43,7 +43,12 @@ struct PriceRowError {
 // "row 12 (item 707): the amount "12,50" is not a number"
 std::string DescribePriceRowError(const PriceRowError& error);
 
-// The first nMaxRows error rows, one a line, and a last line counting the rest.
-std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors, std::size_t nMaxRows = 1000);
+// Every error row, one a line.
+std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors);
+
+// Error rows as a message box lists them: the first nMaxRows lines of
+// strDetails, then one counting the rest ("... and 5 more error rows.").
+inline constexpr std::size_t kErrorRowsInABox = 1000;
+std::string FirstErrorRows(const std::string& strDetails, std::size_t nMaxRows = kErrorRowsInABox);
 
 }  // namespace tarvex

@@ -63,6 +63,7 @@ ModalScript& ModalScript::ThenAcknowledge(ShownMessage* pShown) {
             return;
         }
         pShown->strText = pBox->text();
+        pShown->strDetails = pBox->detailedText();
         pShown->icon = pBox->icon();
         pShown->strTitle = pBox->windowTitle();
         pShown->pOwner = pBox->parentWidget();

@@ -20,6 +20,7 @@ namespace tarvex::test {
 // What a message box showed.
 struct ShownMessage {
     QString strText;
+    QString strDetails;  // behind "Show Details...", when the box has them
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString strTitle;
     QWidget* pOwner = nullptr;  // compare only; it may be gone by now

@@ -124,6 +124,7 @@ private slots:
     void followsTheTemplate();
     void dropOfOneFileConvertsItAndEndsTheWindow_data();
     void dropOfOneFileConvertsItAndEndsTheWindow();
+    void errorRowsAreListedBehindShowDetails();
     void dropOfTwoFilesIsRefusedThenOneIsTaken();
     void dropOfANameThatIsNoUtf8IsConverted();
     void pathWithoutKindCodeIsRefused();
@@ -256,6 +257,35 @@ void TestMainWindow::dropOfANameThatIsNoUtf8IsConverted() {
     VERIFY_MESSAGE(done, Completion(1), Information, pDlg.get());
     QCOMPARE(ReadBytes(QDir(DesktopPath()).filePath(QStringLiteral("a006price.txt"))), QByteArray("707,12.50\r\n"));
 #endif
+}
+
+void TestMainWindow::errorRowsAreListedBehindShowDetails() {
+    REQUIRE_TEMPORARY_DESKTOP();
+    // 1,003 rows with a decimal comma, then one sound row: the box lists the first 1,000.
+    std::vector<std::pair<QString, QString>> rows;
+    for (int i = 1; i <= 1003; ++i) rows.emplace_back(QString::number(i), QStringLiteral("1,5"));
+    rows.emplace_back(QStringLiteral("707"), QStringLiteral("12.50"));
+    const QString strReport = WriteReport(QStringLiteral("a006-report.xml"), rows);
+    const auto pDlg = ShowMainWindow();
+    QVERIFY(pDlg);
+
+    // A box with detailed text has the "Show Details..." button.
+    ShownMessage done;
+    ModalScript script;
+    script.ThenAcknowledge(&done);
+    QVERIFY(DropFiles(pDlg.get(), {strReport}));
+    VERIFY_SCRIPT(script);
+
+    VERIFY_MESSAGE(done,
+                   QStringLiteral("Errors in this file.\nError Count: 1003.\nDon't send this file - it is invalid."),
+                   Information, pDlg.get());
+    const QStringList lines = done.strDetails.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1001);
+    QCOMPARE(lines.first(), QStringLiteral("row 1 (item 1): the amount \"1,5\" is not a number"));
+    QCOMPARE(lines.at(999), QStringLiteral("row 1000 (item 1000): the amount \"1,5\" is not a number"));
+    QCOMPARE(lines.last(), QStringLiteral("... and 3 more error rows."));
+    QVERIFY(!pDlg->isVisible());
+    QCOMPARE(ReadBytes(QDir(DesktopPath()).filePath(QStringLiteral("a006price.txt"))).count("\r\n"), 1004);
 }
 
 void TestMainWindow::dropOfTwoFilesIsRefusedThenOneIsTaken() {

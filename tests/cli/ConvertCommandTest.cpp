@@ -254,9 +254,59 @@ TEST_F(ConvertCommand, HelpAndVersion) {
                                  "dm01price.xml or dd01price.xml", "For dm01 and dd01 give --effective-date"})
         EXPECT_NE(help.strOut.find(pszNamed), std::string::npos) << pszNamed << '\n' << help.strOut;
     EXPECT_EQ(help.strOut.find("rop"), std::string::npos) << help.strOut;
+    for (const char* pszStatus : {"0 the price file", "1 the run stopped", "2 usage", "3 the price file"})
+        EXPECT_NE(help.strOut.find(pszStatus), std::string::npos) << pszStatus;
     const ProcessRun version = Convert({"--version"});
     EXPECT_EQ(version.nExit, 0);
     EXPECT_EQ(version.strOut, "tarvex-convert 1.0.0.1\n");
+}
+
+// Error rows: the file is written whole, each row is told on stderr, the
+// warning on stdout, and the status says not to send the file.
+TEST_F(ConvertCommand, ErrorRowsExitThree) {
+    const std::string strRows =
+        test::ReportObject("prdnum1", "3&quot;11") + test::ReportObject("num11", "12,50") +
+        test::ReportObject("cusprdnum1", "707") + test::ReportObject("num11", "1.00") +
+        test::ReportObject("cusprdnum1", "808") + test::ReportObject("cusprdnum1", "7&#10;&#x1B;[2J");
+    const struct {
+        const char* pszReport;
+        const char* pszPriceFile;
+        std::string strBytes;
+        std::string strErr;
+        int nErrorRows;
+    } kKinds[] = {
+        {"a006-week.xml", "a006price.txt", "707,12,50\r\n808,1.00\r\n7\r\n\x1B[2J,1.00\r\n",
+         "tarvex-convert: row 1 (item 707): the amount \"12,50\" is not a number\n"
+         "tarvex-convert: row 3 (item 7\\x0A\\x1B[2J): the item code holds a line feed\n",
+         2},
+        {"a005-week.xml", "a005price.csv",
+         "\"3\"11\",\"\",\"\",\"12,50\",\"\",=\"707\",\"\"\r\n\"3\"11\",\"\",\"\",\"1.00\",\"\",=\"808\",\"\"\r\n"
+         "\"3\"11\",\"\",\"\",\"1.00\",\"\",=\"7\r\n\x1B[2J\",\"\"\r\n",
+         "tarvex-convert: row 1 (item 707): the order code holds a double quote; the amount \"12,50\" is not a number\n"
+         "tarvex-convert: row 2 (item 808): the order code holds a double quote\n"
+         "tarvex-convert: row 3 (item 7\\x0A\\x1B[2J): the order code holds a double quote; "
+         "the item code holds a line feed\n",
+         3},
+    };
+    for (const auto& kind : kKinds) {
+        const ProcessRun run = Convert({Report(kind.pszReport, test::ReportWithObjects(strRows))});
+        EXPECT_EQ(run.nExit, 3) << kind.pszReport;
+        EXPECT_EQ(run.strOut, test::ErrorRowsMessage(kind.nErrorRows) + "\n") << kind.pszReport;
+        EXPECT_EQ(run.strErr, kind.strErr) << kind.pszReport;
+        EXPECT_EQ(test::ReadFileBytes(Desktop() + "/" + kind.pszPriceFile), kind.strBytes) << kind.pszReport;
+    }
+
+    const ProcessRun xml = Convert({"--effective-date", "06/01/2014",
+                                    Report("dm01-week.xml", test::ReportWithObjects(strRows))});
+    EXPECT_EQ(xml.nExit, 3);
+    EXPECT_EQ(xml.strOut, test::ErrorRowsMessage(2) + "\n");
+    // Each XML row consumes the order code and the amount it writes.
+    EXPECT_EQ(xml.strErr,
+              "tarvex-convert: row 1 (item 707): the amount \"12,50\" is not a number\n"
+              "tarvex-convert: row 3 (item 7\\x0A\\x1B[2J): the item code holds a character XML does not allow; "
+              "the amount is empty\n");
+    EXPECT_NE(test::ReadFileBytes(Desktop() + "/dm01price.xml").find("itemcode=\"7&#x0A;&#x1B;[2J\""),
+              std::string::npos);
 }
 
 TEST_F(ConvertCommand, DashDashEndsOptions) {
@@ -270,10 +320,11 @@ TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
     const struct {
         const char* pszReport;
         const char* pszPriceFile;
+        const char* pszErrorRow;  // the CSV example has a double quote in a description
     } kExamples[] = {
-        {"a006-report.xml", "a006price.txt"},
-        {"a021-report.xml", "a021price.csv"},
-        {"dm01-report.xml", "dm01price.xml"},
+        {"a006-report.xml", "a006price.txt", nullptr},
+        {"a021-report.xml", "a021price.csv", "row 1 (item 10003): the description holds a double quote"},
+        {"dm01-report.xml", "dm01price.xml", nullptr},
     };
     std::vector<std::string> examples;
     for (const auto& example : kExamples) examples.push_back(example.pszReport);
@@ -285,8 +336,14 @@ TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
         const ProcessRun run = RunConverter({std::string("examples/") + example.pszReport, "--output-dir", strOut,
                                              "--effective-date", "06/01/2014"},
                                             Home(), TARVEX_SOURCE_DIR);
-        EXPECT_EQ(run.nExit, 0) << example.pszReport << run.strErr;
-        EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 3.\n") << example.pszReport;
+        if (example.pszErrorRow) {
+            EXPECT_EQ(run.nExit, 3) << example.pszReport << run.strErr;
+            EXPECT_EQ(run.strOut, test::ErrorRowsMessage(1) + "\n") << example.pszReport;
+            EXPECT_EQ(run.strErr, std::string("tarvex-convert: ") + example.pszErrorRow + "\n");
+        } else {
+            EXPECT_EQ(run.nExit, 0) << example.pszReport << run.strErr;
+            EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 3.\n") << example.pszReport;
+        }
         EXPECT_EQ(test::ReadFileBytes(strOut + "/" + example.pszPriceFile),
                   test::ReadFileBytes(std::string(TARVEX_TEST_DATA_DIR "/examples/") + example.pszPriceFile))
             << example.pszReport;

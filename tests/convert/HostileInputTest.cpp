@@ -98,7 +98,10 @@ TEST_P(HostileInput, IsRefusedWithItsReasonOrConvertedSoundly) {
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages[0].strText.rfind(hostile.pszOutcome, 0), 0u) << result.messages[0].strText;
     const bool bRefused = result.messages[0].strText.rfind(kUnreadable, 0) == 0;
-    EXPECT_EQ(result.outcome, bRefused ? ConversionOutcome::Stopped : ConversionOutcome::Completed);
+    const bool bErrorRows = result.messages[0].strText.rfind("Errors in this file.", 0) == 0;
+    EXPECT_EQ(result.outcome, bRefused     ? ConversionOutcome::Stopped
+                              : bErrorRows ? ConversionOutcome::CompletedWithErrorRows
+                                           : ConversionOutcome::Completed);
     EXPECT_EQ(result.messages[0].icon, bRefused ? MessageIcon::Error : MessageIcon::Information);
     EXPECT_EQ(result.desktopFiles.size(), bRefused ? 0u : 1u);
 }

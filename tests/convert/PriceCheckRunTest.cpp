@@ -3,6 +3,7 @@
 // CSV files are read back with Python's csv module and XML documents are
 // checked with xmllint, as a receiving side would read them.
 
+#include "ConversionState.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +54,12 @@ std::string DocumentOfOneItem(const std::string& strItemCode, const std::string&
                               const std::string& strAmount) {
     return "<?xml version=\"1.0\" ?>\r\n<emsfile>\r\n"
            "    <Group groupname=\"Corrowvale Weekly Pricing\" supplier=\"815\">\r\n"
-           "        <Item itemcode=" + strItemCode + " recordtype=\"C\">\r\n"
+           "        <Item itemcode=" +
+           strItemCode +
+           " recordtype=\"C\">\r\n"
            "            <Costs>\r\n"
-           "                <Cost ordercode=" + strOrderCode + " receivingunitsize=\"1\" amount=" + strAmount +
+           "                <Cost ordercode=" +
+           strOrderCode + " receivingunitsize=\"1\" amount=" + strAmount +
            " startdate=\"06/01/2014\" />\r\n"
            "            </Costs>\r\n        </Item>\r\n    </Group>\r\n</emsfile>\r\n";
 }
@@ -78,33 +82,30 @@ const std::string kWorkedCsv = "\"311\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.2
 const RunCase kRunCases[] = {
     // Comma text: item code and amount.
     {"textPlainAmount", "a006-report.xml", {}, "", "707,12.50\r\n", ""},
-    {"textNegativeAmount", "a006-report.xml", With([](ItemTexts& i) { i.strAmount = "-3"; }), "",
-     "707,-3\r\n", ""},
-    {"textAmountBelowOne", "a006-report.xml", With([](ItemTexts& i) { i.strAmount = "0.5"; }), "",
-     "707,0.5\r\n", ""},
+    {"textNegativeAmount", "a006-report.xml", With([](ItemTexts& i) { i.strAmount = "-3"; }), "", "707,-3\r\n", ""},
+    {"textAmountBelowOne", "a006-report.xml", With([](ItemTexts& i) { i.strAmount = "0.5"; }), "", "707,0.5\r\n", ""},
     {"textQuoteInDescriptionIsNotWritten", "a006-report.xml",
      With([](ItemTexts& i) { i.strDescription = "6&quot; SUB&#10;"; }), "", "707,12.50\r\n", ""},
-    {"textCommaInItemCode", "a006-report.xml", With([](ItemTexts& i) { i.strItemCode = "7,07"; }), "",
-     "7,07,12.50\r\n", "row 1 (item 7,07): the item code holds a comma"},
+    {"textCommaInItemCode", "a006-report.xml", With([](ItemTexts& i) { i.strItemCode = "7,07"; }), "", "7,07,12.50\r\n",
+     "row 1 (item 7,07): the item code holds a comma"},
     {"textLineFeedInItemCode", "a006-report.xml", With([](ItemTexts& i) { i.strItemCode = "7&#10;07"; }), "",
      "7\r\n07,12.50\r\n", "row 1 (item 7\\x0A07): the item code holds a line feed"},
-    {"textCarriageReturnInItemCode", "a006-report.xml",
-     With([](ItemTexts& i) { i.strItemCode = "7&#13;07"; }), "", "7\r07,12.50\r\n",
-     "row 1 (item 7\\x0D07): the item code holds a carriage return"},
-    {"textDecimalComma", "a006-report.xml", With([](ItemTexts& i) { i.strAmount = "12,50"; }), "",
-     "707,12,50\r\n", "row 1 (item 707): the amount \"12,50\" is not a number"},
+    {"textCarriageReturnInItemCode", "a006-report.xml", With([](ItemTexts& i) { i.strItemCode = "7&#13;07"; }), "",
+     "7\r07,12.50\r\n", "row 1 (item 7\\x0D07): the item code holds a carriage return"},
+    {"textDecimalComma", "a006-report.xml", With([](ItemTexts& i) { i.strAmount = "12,50"; }), "", "707,12,50\r\n",
+     "row 1 (item 707): the amount \"12,50\" is not a number"},
     {"textNoAmount", "a006-report.xml", With([](ItemTexts& i) { i.bWithAmount = false; }), "", "707,\r\n",
      "row 1 (item 707): the amount is empty"},
-    {"textEmptyItemCode", "a006-report.xml", With([](ItemTexts& i) { i.strItemCode = ""; }), "",
-     ",12.50\r\n", "row 1 (no item code): the item code is empty"},
+    {"textEmptyItemCode", "a006-report.xml", With([](ItemTexts& i) { i.strItemCode = ""; }), "", ",12.50\r\n",
+     "row 1 (no item code): the item code is empty"},
     // Quoted CSV: all seven values.
     {"csvWorkedExample", "a005-report.xml", {}, "", kWorkedCsv, ""},
     {"csvWorkedExampleA021", "a021-report.xml", {}, "", kWorkedCsv, ""},
     {"csvCommaInValues", "a005-report.xml", With([](ItemTexts& i) {
          i.strDescription = "WINGS, HOT";
          i.strCustomerDescription = ",";
-     }), "",
-     "\"311\",\"WINGS, HOT\",\"CS\",\"12.50\",\"1.25\",=\"707\",\",\"\r\n", ""},
+     }),
+     "", "\"311\",\"WINGS, HOT\",\"CS\",\"12.50\",\"1.25\",=\"707\",\",\"\r\n", ""},
     {"csvCommaInItemCode", "a005-report.xml", With([](ItemTexts& i) { i.strItemCode = "7,07"; }), "",
      "\"311\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.25\",=\"7,07\",\"WINGS HOT\"\r\n",
      "row 1 (item 7,07): the item code holds a comma"},
@@ -113,8 +114,7 @@ const RunCase kRunCases[] = {
     {"csvQuoteInOrderCode", "a005-report.xml", With([](ItemTexts& i) { i.strOrderCode = "3&quot;11"; }), "",
      "\"3\"11\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"WINGS HOT\"\r\n",
      "row 1 (item 707): the order code holds a double quote"},
-    {"csvQuoteInDescription", "a005-report.xml",
-     With([](ItemTexts& i) { i.strDescription = "6&quot; SUB"; }), "",
+    {"csvQuoteInDescription", "a005-report.xml", With([](ItemTexts& i) { i.strDescription = "6&quot; SUB"; }), "",
      "\"311\",\"6\" SUB\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"WINGS HOT\"\r\n",
      "row 1 (item 707): the description holds a double quote"},
     {"csvQuoteInUnitCode", "a005-report.xml", With([](ItemTexts& i) { i.strUnitCode = "&quot;"; }), "",
@@ -133,8 +133,7 @@ const RunCase kRunCases[] = {
      With([](ItemTexts& i) { i.strCustomerDescription = "&quot;HOT&quot;"; }), "",
      "\"311\",\"CHICKEN WINGS\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"\"HOT\"\"\r\n",
      "row 1 (item 707): the customer description holds a double quote"},
-    {"csvLineFeedInDescription", "a005-report.xml",
-     With([](ItemTexts& i) { i.strDescription = "WINGS&#10;HOT"; }), "",
+    {"csvLineFeedInDescription", "a005-report.xml", With([](ItemTexts& i) { i.strDescription = "WINGS&#10;HOT"; }), "",
      "\"311\",\"WINGS\r\nHOT\",\"CS\",\"12.50\",\"1.25\",=\"707\",\"WINGS HOT\"\r\n",
      "row 1 (item 707): the description holds a line feed"},
     {"csvCarriageReturnInCustomerDescription", "a005-report.xml",
@@ -154,12 +153,10 @@ const RunCase kRunCases[] = {
     {"xmlMarkupInItemCode", "dm01-report.xml",
      With([](ItemTexts& i) { i.strItemCode = "&lt;7&quot;&amp;&apos;&gt;&#9;&#10;"; }), "",
      DocumentOfOneItem("'&lt;7&quot;&amp;&apos;&gt;&#x09;&#x0A;'", "\"311\"", "\"12.50\""), ""},
-    {"xmlControlCharacterInItemCode", "dm01-report.xml",
-     With([](ItemTexts& i) { i.strItemCode = "7&#x1;"; }), "",
+    {"xmlControlCharacterInItemCode", "dm01-report.xml", With([](ItemTexts& i) { i.strItemCode = "7&#x1;"; }), "",
      DocumentOfOneItem("\"7&#x01;\"", "\"311\"", "\"12.50\""),
      "row 1 (item 7\\x01): the item code holds a character XML does not allow"},
-    {"xmlNulReferencePassedThrough", "dd01-report.xml",
-     With([](ItemTexts& i) { i.strOrderCode = "3&amp;#x0;"; }), "",
+    {"xmlNulReferencePassedThrough", "dd01-report.xml", With([](ItemTexts& i) { i.strOrderCode = "3&amp;#x0;"; }), "",
      DocumentOfOneItem("\"707\"", "\"3&#x0;\"", "\"12.50\""),
      "row 1 (item 707): the order code holds a character XML does not allow"},
     {"xmlBytesThatAreNotUtf8", "dm01-report.xml", With([](ItemTexts& i) { i.strOrderCode = "CAF\xC9"; }), "",
@@ -167,20 +164,16 @@ const RunCase kRunCases[] = {
      "row 1 (item 707): the order code holds bytes that are not UTF-8"},
     {"xmlDecimalComma", "dm01-report.xml", With([](ItemTexts& i) { i.strAmount = "12,50"; }), "",
      DocumentOfOneItem("\"707\"", "\"311\"", "\"12,50\""), "row 1 (item 707): the amount \"12,50\" is not a number"},
-    {"xmlLatin1IsConverted", "dm01-report.xml",
-     With([](ItemTexts& i) {
-                    i.strItemCode = "CAF\xC9";
-                    i.strOrderCode = "&#xE9;\xBD";
-                }),
-                kLatin1,
-     DocumentOfOneItem("\"CAF\xC3\x89\"", "\"\xC3\xA9\xC2\xBD\"", "\"12.50\""), ""},
-    {"xmlWindows1252IsConverted", "dd01-report.xml",
-     With([](ItemTexts& i) { i.strItemCode = "\x80\x93"; }),
-                "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
+    {"xmlLatin1IsConverted", "dm01-report.xml", With([](ItemTexts& i) {
+         i.strItemCode = "CAF\xC9";
+         i.strOrderCode = "&#xE9;\xBD";
+     }),
+     kLatin1, DocumentOfOneItem("\"CAF\xC3\x89\"", "\"\xC3\xA9\xC2\xBD\"", "\"12.50\""), ""},
+    {"xmlWindows1252IsConverted", "dd01-report.xml", With([](ItemTexts& i) { i.strItemCode = "\x80\x93"; }),
+     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n",
      DocumentOfOneItem("\"\xE2\x82\xAC\xE2\x80\x9C\"", "\"311\"", "\"12.50\""), ""},
-    {"xmlAsciiReportWithLatin1Byte", "dm01-report.xml",
-     With([](ItemTexts& i) { i.strItemCode = "CAF\xC9"; }), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>",
-     DocumentOfOneItem("\"CAF\xEF\xBF\xBD\"", "\"311\"", "\"12.50\""),
+    {"xmlAsciiReportWithLatin1Byte", "dm01-report.xml", With([](ItemTexts& i) { i.strItemCode = "CAF\xC9"; }),
+     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", DocumentOfOneItem("\"CAF\xEF\xBF\xBD\"", "\"311\"", "\"12.50\""),
      "row 1 (item CAF\xEF\xBF\xBD): the item code holds a byte that US-ASCII has no character for"},
 };
 
@@ -196,16 +189,56 @@ TEST_P(PriceCheckRun, WritesTheFileAsEverAndSaysWhetherToSendIt) {
     const RunCase& runCase = GetParam();
     const test::ConversionResult result =
         test::ConvertReport(ItemReport(runCase.item, runCase.strDeclaration), runCase.pszReportName);
-    ASSERT_EQ(result.outcome, ConversionOutcome::Completed) << result.LastMessage();
+    const bool bSendable = runCase.strError.empty();
+    EXPECT_EQ(result.outcome, bSendable ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows);
     ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].meaning, MessageMeaning::Completion);
     EXPECT_EQ(result.messages[0].icon, MessageIcon::Information);
-    EXPECT_EQ(result.LastMessage(), runCase.strError.empty() ? test::CompletionMessage(1) : test::ErrorRowsMessage(1));
+    EXPECT_EQ(result.LastMessage(), bSendable ? test::CompletionMessage(1) : test::ErrorRowsMessage(1));
+    EXPECT_EQ(result.messages[0].strDetails, bSendable ? "" : runCase.strError + "\n");
+    EXPECT_TRUE(result.bEnded);
     EXPECT_EQ(result.desktopFiles, std::vector<std::string>{PriceFileNameOf(runCase)});
     EXPECT_EQ(result.output, runCase.strPriceFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PriceCheckRun, testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST(PriceCheckRows, NumberedInFileOrderWithTheirItemCodes) {
+    // Row 1 is sound; row 2 has a decimal comma; row 3 of the same section
+    // keeps that amount, and row 4 has no item code.
+    const std::string strReport = test::ReportWithObjects(
+        ReportObject("num11", "1.00") + ReportObject("cusprdnum1", "100") + ReportObject("num11", "2,00") +
+        ReportObject("cusprdnum1", "200") + ReportObject("cusprdnum1", "300") + ReportObject("num11", "4") +
+        ReportObject("cusprdnum1", ""));
+    const test::ConversionResult result = test::ConvertReport(strReport, "a006-report.xml");
+    EXPECT_EQ(result.output, "100,1.00\r\n200,2,00\r\n300,2,00\r\n,4\r\n");
+    EXPECT_EQ(result.LastMessage(), test::ErrorRowsMessage(3));
+    EXPECT_EQ(result.messages.back().strDetails,
+              "row 2 (item 200): the amount \"2,00\" is not a number\n"
+              "row 3 (item 300): the amount \"2,00\" is not a number\n"
+              "row 4 (no item code): the item code is empty\n");
+    EXPECT_EQ(g_nErrorCount, 3);
+
+    // The XML row consumes the amount, so the next row of the section has none.
+    const test::ConversionResult xml = test::ConvertReport(strReport, "dd01-report.xml");
+    EXPECT_EQ(xml.messages.back().strDetails,
+              "row 2 (item 200): the amount \"2,00\" is not a number\n"
+              "row 3 (item 300): the amount is empty\n"
+              "row 4 (no item code): the item code is empty\n");
+
+    // The next run starts from no errors.
+    EXPECT_EQ(test::ConvertReport(ItemReport({}), "a006-report.xml").LastMessage(), test::CompletionMessage(1));
+    EXPECT_EQ(g_nErrorCount, 0);
+}
+
+TEST(PriceCheckRows, CountBeyondSixteenBitsIsShownWholeAndKeptAtItsLargest) {
+    std::string strObjects;
+    for (int i = 0; i < 40000; ++i) strObjects += ReportObject("cusprdnum1", "7");
+    const test::ConversionResult result = test::ConvertReport(test::ReportWithObjects(strObjects), "a006-report.xml");
+    EXPECT_EQ(result.LastMessage(), test::ErrorRowsMessage(40000));
+    EXPECT_EQ(g_nErrorCount, 32767);  // not wrapped round to a negative count or to none
+}
 
 // Output of a command, with its exit status.
 struct CommandRun {
@@ -218,7 +251,8 @@ CommandRun RunCommand(const std::string& strCommand) {
     std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
     if (!pPipe) return run;
     char buffer[4096];
-    for (std::size_t nRead; (nRead = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0;) run.strOut.append(buffer, nRead);
+    for (std::size_t nRead; (nRead = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0;)
+        run.strOut.append(buffer, nRead);
     const int nStatus = ::pclose(pPipe);
     run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
     return run;
@@ -233,16 +267,17 @@ std::string Quoted(const std::string& strPath) { return "'" + strPath + "'"; }
 // whose text may hold a double quote only doubled.
 std::vector<std::string> ReadWithPythonCsv(const test::TempDir& dir, const std::string& strCsvPath) {
     const std::string strScript = dir / "read_csv.py";
-    test::WriteFileBytes(strScript,
-                         "import csv, re, sys\n"
-                         "def formula(field):\n"
-                         "    m = re.fullmatch(r'=\"((?:[^\"]|\"\")*)\"', field, re.S)\n"
-                         "    return '=\"' + m.group(1).replace('\"\"', '\"') + '\"' if m else '(no formula)'\n"
-                         "for newline in ('', None):\n"
-                         "    with open(sys.argv[1], encoding='latin-1', newline=newline) as f:\n"
-                         "        rows = [r[:5] + [formula(r[5])] + r[6:] if len(r) > 5 else r for r in csv.reader(f)]\n"
-                         "    text = ''.join('\\x1f'.join(r) + '\\x1e' for r in rows)\n"
-                         "    sys.stdout.buffer.write(text.encode('latin-1') + b'\\x1d')\n");
+    test::WriteFileBytes(
+        strScript,
+        "import csv, re, sys\n"
+        "def formula(field):\n"
+        "    m = re.fullmatch(r'=\"((?:[^\"]|\"\")*)\"', field, re.S)\n"
+        "    return '=\"' + m.group(1).replace('\"\"', '\"') + '\"' if m else '(no formula)'\n"
+        "for newline in ('', None):\n"
+        "    with open(sys.argv[1], encoding='latin-1', newline=newline) as f:\n"
+        "        rows = [r[:5] + [formula(r[5])] + r[6:] if len(r) > 5 else r for r in csv.reader(f)]\n"
+        "    text = ''.join('\\x1f'.join(r) + '\\x1e' for r in rows)\n"
+        "    sys.stdout.buffer.write(text.encode('latin-1') + b'\\x1d')\n");
     const CommandRun run = RunCommand("python3 " + Quoted(strScript) + " " + Quoted(strCsvPath));
     EXPECT_EQ(run.nStatus, 0);
     std::vector<std::string> readings;

@@ -70,7 +70,8 @@ const RowCase kRowCases[] = {
     // The XML forms: characters XML 1.0 allows, in UTF-8.
     {"XmlItemCodeEmpty", kXml, &PriceRow::strItemCode, "", "the item code is empty"},
     {"XmlItemCodeControl", kXml, &PriceRow::strItemCode, "7\x01", "the item code holds a character XML does not allow"},
-    {"XmlItemCodeEscape", kXml, &PriceRow::strItemCode, "\x1B[2J", "the item code holds a character XML does not allow"},
+    {"XmlItemCodeEscape", kXml, &PriceRow::strItemCode, "\x1B[2J",
+     "the item code holds a character XML does not allow"},
     {"XmlItemCodeNulReference", kXml, &PriceRow::strItemCode, "7&#x0;",
      "the item code holds a character XML does not allow"},
     {"XmlItemCodeControlReference", kXml, &PriceRow::strItemCode, "&#x1f;",
@@ -89,8 +90,10 @@ const RowCase kRowCases[] = {
     {"XmlItemCodeOverlong", kXml, &PriceRow::strItemCode, "\xC0\xAF", "the item code holds bytes that are not UTF-8"},
     {"XmlItemCodeEncodedSurrogate", kXml, &PriceRow::strItemCode, "\xED\xA0\x80",
      "the item code holds bytes that are not UTF-8"},
-    {"XmlItemCodeCutSequence", kXml, &PriceRow::strItemCode, "7\xE2\x82", "the item code holds bytes that are not UTF-8"},
-    {"XmlOrderCodeControl", kXml, &PriceRow::strOrderCode, "3\x7F\x02", "the order code holds a character XML does not allow"},
+    {"XmlItemCodeCutSequence", kXml, &PriceRow::strItemCode, "7\xE2\x82",
+     "the item code holds bytes that are not UTF-8"},
+    {"XmlOrderCodeControl", kXml, &PriceRow::strOrderCode, "3\x7F\x02",
+     "the order code holds a character XML does not allow"},
     {"XmlOrderCodeBoth", kXml, &PriceRow::strOrderCode, "\x02\xFF",
      "the order code holds a character XML does not allow and bytes that are not UTF-8"},
     {"XmlAmountNotNumber", kXml, &PriceRow::strAmount, "12,50", "the amount \"12,50\" is not a number"},
@@ -115,16 +118,16 @@ TEST_P(PriceRowRule, GivesTheReasonOrNone) {
     PriceRow row = test::WorkedExampleRow();
     row.*rowCase.pField = rowCase.strValue;
     switch (rowCase.form) {
-    case kText:
-        EXPECT_EQ(CheckPriceRow(KIND_A006, row), rowCase.strReason);
-        break;
-    case kCsv:
-        EXPECT_EQ(CheckPriceRow(KIND_A005_A021, row), rowCase.strReason);
-        break;
-    case kXml:
-        EXPECT_EQ(CheckPriceRow(KIND_DM01, row), rowCase.strReason);
-        EXPECT_EQ(CheckPriceRow(KIND_DD01, row), rowCase.strReason);
-        break;
+        case kText:
+            EXPECT_EQ(CheckPriceRow(KIND_A006, row), rowCase.strReason);
+            break;
+        case kCsv:
+            EXPECT_EQ(CheckPriceRow(KIND_A005_A021, row), rowCase.strReason);
+            break;
+        case kXml:
+            EXPECT_EQ(CheckPriceRow(KIND_DM01, row), rowCase.strReason);
+            EXPECT_EQ(CheckPriceRow(KIND_DD01, row), rowCase.strReason);
+            break;
     }
 }
 
@@ -221,19 +224,32 @@ TEST(PriceRowErrorText, RowsItemCodesAndTheRest) {
 
     std::vector<PriceRowError> errors;
     for (int i = 1; i <= 4; ++i) errors.push_back({i, std::to_string(i * 10), "the amount is empty"});
-    EXPECT_EQ(DescribePriceRowErrors(errors, 2),
+    const std::string strAll = DescribePriceRowErrors(errors);
+    EXPECT_EQ(strAll,
+              "row 1 (item 10): the amount is empty\nrow 2 (item 20): the amount is empty\n"
+              "row 3 (item 30): the amount is empty\nrow 4 (item 40): the amount is empty\n");
+    EXPECT_EQ(DescribePriceRowErrors({}), "");
+
+    EXPECT_EQ(FirstErrorRows(strAll, 2),
               "row 1 (item 10): the amount is empty\nrow 2 (item 20): the amount is empty\n"
               "... and 2 more error rows.\n");
-    EXPECT_EQ(DescribePriceRowErrors(errors, 3).substr(DescribePriceRowErrors(errors, 3).rfind("...")),
-              "... and 1 more error row.\n");
-    EXPECT_EQ(DescribePriceRowErrors(errors, 4).find("..."), std::string::npos);
-    EXPECT_EQ(DescribePriceRowErrors({}), "");
+    EXPECT_EQ(FirstErrorRows(strAll, 3), strAll.substr(0, strAll.rfind("row 4")) + "... and 1 more error row.\n");
+    EXPECT_EQ(FirstErrorRows(strAll, 4), strAll);
+    EXPECT_EQ(FirstErrorRows(strAll.substr(0, strAll.size() - 1), 3),
+              strAll.substr(0, strAll.rfind("row 4")) + "... and 1 more error row.\n");
+    EXPECT_EQ(FirstErrorRows(""), "");
+    std::string strMany;
+    for (int i = 0; i < 1005; ++i) strMany += "row\n";
+    EXPECT_EQ(FirstErrorRows(strMany).size(),
+              strMany.size() - 5 * 4 + std::string("... and 5 more error rows.\n").size());
 }
 
 TEST(PriceRowErrorText, ShownValuesAreSafeOnATerminal) {
     EXPECT_EQ(ShownValue("12.50"), "12.50");
     EXPECT_EQ(ShownValue("a\r\n\x1B[2J\x7F"), "a\\x0D\\x0A\\x1B[2J\\x7F");
-    EXPECT_EQ(ShownValue("\xC2\x9B" "1m"), "\\xC2\\x9B1m");  // a C1 control in UTF-8
+    EXPECT_EQ(ShownValue("\xC2\x9B"
+                         "1m"),
+              "\\xC2\\x9B1m");  // a C1 control in UTF-8
     EXPECT_EQ(ShownValue("CAF\xC3\x89 \xC9"), "CAF\xC3\x89 \\xC9");
     EXPECT_EQ(ShownValue(std::string(50, '9'), nullptr, 40), std::string(40, '9') + "...");
     EXPECT_EQ(ShownValue("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", nullptr, 2), "\xE2\x82\xAC\xE2\x82\xAC...");

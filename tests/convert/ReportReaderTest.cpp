@@ -105,7 +105,9 @@ class ReportWalk : public testing::TestWithParam<WalkCase> {};
 TEST_P(ReportWalk, YieldsTheExpectedRows) {
     const WalkCase& walkCase = GetParam();
     const test::ConversionResult result = test::ConvertReport(walkCase.strReport, walkCase.pszReportName);
-    ASSERT_EQ(result.outcome, ConversionOutcome::Completed) << result.LastMessage();
+    ASSERT_EQ(result.outcome, walkCase.nErrorRows ? ConversionOutcome::CompletedWithErrorRows
+                                                  : ConversionOutcome::Completed)
+        << result.LastMessage();
     EXPECT_EQ(result.LastMessage(), walkCase.nErrorRows ? test::ErrorRowsMessage(walkCase.nErrorRows)
                                                         : test::CompletionMessage(walkCase.nEntries));
     ASSERT_TRUE(result.output);

@@ -63,7 +63,8 @@ TEST_P(TemporaryFileCleanup, RemovesTheNamedFileAndEndsByTheSignal) {
     std::filesystem::create_directory(desktop);
     test::WriteFileBytes((desktop / "a006price.txt").string(), "older");
     const std::string strReport = dir / "a006.xml";
-    test::WriteFileBytes(strReport, test::ReportWithObjects(test::ReportObject("cusprdnum1", "707")));
+    test::WriteFileBytes(strReport, test::ReportWithObjects(test::ReportObject("num11", "1.00") +
+                                                         test::ReportObject("cusprdnum1", "707")));
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -83,7 +84,7 @@ TEST_P(TemporaryFileCleanup, RemovesTheNamedFileAndEndsByTheSignal) {
     if (signalCase.bIgnored) {
         ASSERT_TRUE(WIFEXITED(nStatus));
         EXPECT_EQ(WEXITSTATUS(nStatus), 0);
-        EXPECT_EQ(test::ReadFileBytes((desktop / "a006price.txt").string()), "707,\r\n");
+        EXPECT_EQ(test::ReadFileBytes((desktop / "a006price.txt").string()), "707,1.00\r\n");
     } else {
         ASSERT_TRUE(WIFSIGNALED(nStatus)) << "exit status " << WEXITSTATUS(nStatus);
         EXPECT_EQ(WTERMSIG(nStatus), signalCase.nSignal);
