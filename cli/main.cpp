@@ -1,6 +1,7 @@
 // tarvex-convert: the headless converter, the same conversion run as the
 // desktop program with its messages on the terminal.
 
+#include "Arguments.h"
 #include "CliPlatform.h"
 #include "ConvertCommand.h"
 #include "ProcessSetup.h"
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     tarvex::cli::PrepareProcess();
     int nExit = tarvex::cli::kExitStopped;
     try {
-        std::vector<std::string> arguments(argv + 1, argv + argc);
+        const std::vector<std::string> arguments = tarvex::cli::CommandLineArguments(argc, argv);
         nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
     } catch (const std::exception& error) {
         // The run has its own boundary; this one holds for the rest.
