@@ -24,13 +24,14 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file; false (with ErrorText) when it can't, or when
-    // the target is read-only for its owner or is no regular file.
+    // Creates the temporary file, with the permissions of the file it is to
+    // replace; false (with ErrorText) when it can't, or when the target is
+    // read-only for its owner or is no regular file.
     bool Open();
     // Appends bytes; after the first failure further writes are skipped.
     bool Write(std::string_view strBytes);
-    // Syncs and puts the file in place, with the permissions of the file it
-    // replaces; false (and nothing changed) on failure.
+    // Syncs the file to the device and puts it in place; false (and nothing
+    // changed) on failure.
     bool Commit();
     // Closes and deletes the temporary file.
     void Abandon();

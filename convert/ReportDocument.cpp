@@ -175,6 +175,25 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     return bytes;
 }
 #else
+// Size and modification time: a program that rewrites the file in place
+// changes at least one of them.
+struct ContentStamp {
+    std::uintmax_t nSize = 0;
+    std::filesystem::file_time_type writtenAt;
+    bool operator==(const ContentStamp& other) const {
+        return nSize == other.nSize && writtenAt == other.writtenAt;
+    }
+};
+
+std::optional<ContentStamp> StampOf(const std::filesystem::path& path, std::error_code& error) {
+    ContentStamp stamp;
+    stamp.nSize = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    stamp.writtenAt = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return stamp;
+}
+
 FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -189,21 +208,19 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
         std::FILE* pFile;
         ~Closer() { std::fclose(pFile); }
     } closer{pFile};
-    const auto nSize = std::filesystem::file_size(path, error);
-    const auto writtenAt = std::filesystem::last_write_time(path, error);
-    if (auto refusal = RefuseIfTooLarge(error ? 0 : nSize)) return std::move(*refusal);
+    const std::optional<ContentStamp> before = StampOf(path, error);
+    if (!before) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + error.message() + ")");
+    if (auto refusal = RefuseIfTooLarge(before->nSize)) return std::move(*refusal);
     FileBytes bytes = ReadAll(
-        error ? 0 : static_cast<std::size_t>(nSize),
+        static_cast<std::size_t>(before->nSize),
         [pFile](char* pTo, std::size_t nRoom) -> long {
             const std::size_t nRead = std::fread(pTo, 1, nRoom, pFile);
             return nRead == 0 && std::ferror(pFile) ? -1 : static_cast<long>(nRead);
         },
         afterEachPiece);
     if (bytes.status != ReportReadStatus::Ok) return bytes;
-    std::error_code afterError;
-    if (std::filesystem::file_size(path, afterError) != nSize ||
-        std::filesystem::last_write_time(path, afterError) != writtenAt || afterError)
-        return ChangedWhileRead();
+    const std::optional<ContentStamp> after = StampOf(path, error);
+    if (!after || !(*after == *before)) return ChangedWhileRead();
     return bytes;
 }
 #endif
