@@ -49,6 +49,10 @@ void WriteXmlPriceRow(PriceRow& row) {
 }
 
 std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError) {
+    if (!g_pWriter) {
+        strError = "no price document was begun";
+        return CXmlDocWriter::XML_NOT_WRITTEN;
+    }
     const std::int32_t nCode = g_pWriter->SaveAs(outputPath);
     strError = g_pWriter->LastErrorText();
     DiscardXmlPriceDocument();

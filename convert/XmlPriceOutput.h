@@ -35,8 +35,9 @@ public:
     void WriteRow(PriceRow& row) override { WriteXmlPriceRow(row); }
 };
 
-// Saves the document to strOutputPath and releases the writer. Returns the
+// Saves the document to outputPath and releases the writer. Returns the
 // writer's save code (0 when the file is in place); strError says why not.
+// Without a document begun nothing is written.
 std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError);
 
 // Releases the writer without saving (a run that stops after the set-up).

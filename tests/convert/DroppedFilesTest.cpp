@@ -162,6 +162,11 @@ TEST_F(DroppedFiles, ReaderAfterAnXmlRunAndACancelledDateIsClean) {
     m_platform.effectiveDate.reset();
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Stopped);
     walkAlone();
+    // Nor does the XML finish lean on a document some run began.
+    std::string strError;
+    EXPECT_NE(EndXmlPriceDocument(m_dir.Path() / "dm01price.xml", strError), 0);
+    EXPECT_EQ(strError, "no price document was begun");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "dm01price.xml"));
 }
 
 }  // namespace
