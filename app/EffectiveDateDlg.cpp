@@ -3,10 +3,11 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -74,7 +75,7 @@ void CEffectiveDate::FitOnScreen(const QSize& sizeClient, QWidget* pParent) {
     // the screen. Then the frame is capped to the screen, less room for the
     // title bar, and the controls scroll inside it at their full size, so the
     // calendar stays whole and every control can be reached.
-    const int nTitle = 2 * fontMetrics().height();
+    const int nTitle = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const QSize sizeRoom = pScreen->availableGeometry().size() - QSize(0, nTitle);
     const QSize sizeFrame =
         CapToRoom(sizeClient, sizeRoom, style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
@@ -97,6 +98,10 @@ void CEffectiveDate::FitOnScreen(const QSize& sizeClient, QWidget* pParent) {
     pArea->setWidget(pContent);
     pArea->setGeometry(QRect(QPoint(0, 0), sizeFrame));
     setFixedSize(sizeFrame);
+    // Opens on the calendar whole, once the view has its size.
+    QMetaObject::invokeMethod(
+        pArea, [pArea, pCalendar = m_ctlCalendar] { pArea->ensureWidgetVisible(pCalendar, 0, 0); },
+        Qt::QueuedConnection);
 }
 
 int CEffectiveDate::DoModal() { return exec(); }

@@ -77,10 +77,15 @@ void TestLargeFonts::dateDialogFitsTheScreenWithEveryControlReachable() {
     QVERIFY(pCalendar->width() >= pCalendar->minimumSizeHint().width());
     QVERIFY(pCalendar->height() >= pCalendar->minimumSizeHint().height());
 
-    const auto shownWhole = [&](QWidget* pControl) {
-        pArea->ensureWidgetVisible(pControl, 0, 0);
+    const auto inView = [&](QWidget* pControl) {
         const QRect rect(pControl->mapTo(pViewport, QPoint(0, 0)), pControl->size());
         return pViewport->rect().contains(rect);
+    };
+    // The calendar shows whole from the start, without scrolling.
+    QTRY_VERIFY(inView(pCalendar));
+    const auto shownWhole = [&](QWidget* pControl) {
+        pArea->ensureWidgetVisible(pControl, 0, 0);
+        return inView(pControl);
     };
     auto* pLabel = dlg.findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
     for (QWidget* pControl : {static_cast<QWidget*>(dlg.findChild<QPushButton*>(QStringLiteral("IDOK"))),
