@@ -17,6 +17,7 @@
 #include <string>
 
 #include "AtomicFileWriter.h"
+#include "CheckedPriceRowWriter.h"
 #include "ConversionPlatform.h"
 #include "ConversionState.h"
 #include "ElementText.h"
@@ -92,6 +93,16 @@ std::size_t ReadEveryText(const ReportDocument& document) {
     return nBytes;
 }
 
+// Error rows are rows of the walk, each once, in order, each with a reason.
+void CheckErrorRows(const CheckedPriceRowWriter& rows, std::int32_t nEntries) {
+    std::int32_t nLastRow = 0;
+    for (const PriceRowError& error : rows.ErrorRows()) {
+        if (error.nRow <= nLastRow || error.nRow > nEntries) Fail("error rows out of order or beyond the walk");
+        if (error.strReason.empty() || DescribePriceRowError(error).empty()) Fail("an error row without reason");
+        nLastRow = error.nRow;
+    }
+}
+
 std::int32_t WalkCountingOnly(const ReportDocument& document) {
     g_nKind = KIND_NONE;
     std::int32_t nEntries = 0;
@@ -105,9 +116,11 @@ std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind nKind) {
     AtomicFileWriter file("/nonexistent/tarvex-fuzz/price.txt", fileSystem);
     if (!file.Open()) return -1;
     TextPriceStream output(file);
-    TextPriceRowWriter rows(output, nKind);
+    TextPriceRowWriter textRows(output, nKind);
+    CheckedPriceRowWriter rows(textRows, nKind, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
+    CheckErrorRows(rows, nEntries);
     if (!file.Commit()) Fail("the text price file was not committed");
     return nEntries;
 }
@@ -117,9 +130,11 @@ std::int32_t WalkIntoXml(const ReportDocument& document) {
     FuzzPlatform platform;
     NullFileSystem fileSystem;
     if (BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
-    XmlPriceRowWriter rows;
+    XmlPriceRowWriter xmlRows;
+    CheckedPriceRowWriter rows(xmlRows, KIND_DM01, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
+    CheckErrorRows(rows, nEntries);
     // One Item per row under the Group element.
     std::int32_t nItems = 0;
     for (pugi::xml_node item = g_pGroupElement.child("Item"); item; item = item.next_sibling("Item")) ++nItems;
