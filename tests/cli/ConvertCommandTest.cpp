@@ -320,11 +320,10 @@ TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
     const struct {
         const char* pszReport;
         const char* pszPriceFile;
-        const char* pszErrorRow;  // the CSV example has a double quote in a description
     } kExamples[] = {
-        {"a006-report.xml", "a006price.txt", nullptr},
-        {"a021-report.xml", "a021price.csv", "row 1 (item 10003): the description holds a double quote"},
-        {"dm01-report.xml", "dm01price.xml", nullptr},
+        {"a006-report.xml", "a006price.txt"},
+        {"a021-report.xml", "a021price.csv"},
+        {"dm01-report.xml", "dm01price.xml"},
     };
     std::vector<std::string> examples;
     for (const auto& example : kExamples) examples.push_back(example.pszReport);
@@ -336,14 +335,10 @@ TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
         const ProcessRun run = RunConverter({std::string("examples/") + example.pszReport, "--output-dir", strOut,
                                              "--effective-date", "06/01/2014"},
                                             Home(), TARVEX_SOURCE_DIR);
-        if (example.pszErrorRow) {
-            EXPECT_EQ(run.nExit, 3) << example.pszReport << run.strErr;
-            EXPECT_EQ(run.strOut, test::ErrorRowsMessage(1) + "\n") << example.pszReport;
-            EXPECT_EQ(run.strErr, std::string("tarvex-convert: ") + example.pszErrorRow + "\n");
-        } else {
-            EXPECT_EQ(run.nExit, 0) << example.pszReport << run.strErr;
-            EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 3.\n") << example.pszReport;
-        }
+        // Clean examples: every row fits its form, so the run completes without error rows.
+        EXPECT_EQ(run.nExit, 0) << example.pszReport << run.strErr;
+        EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 3.\n") << example.pszReport;
+        EXPECT_EQ(run.strErr, "") << example.pszReport;
         EXPECT_EQ(test::ReadFileBytes(strOut + "/" + example.pszPriceFile),
                   test::ReadFileBytes(std::string(TARVEX_TEST_DATA_DIR "/examples/") + example.pszPriceFile))
             << example.pszReport;
