@@ -12,7 +12,11 @@
 #include <optional>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "WindowsFiles.h"
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -175,52 +179,55 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     return bytes;
 }
 #else
-// Size and modification time: a program that rewrites the file in place
-// changes at least one of them.
-struct ContentStamp {
-    std::uintmax_t nSize = 0;
-    std::filesystem::file_time_type writtenAt;
-    bool operator==(const ContentStamp& other) const {
-        return nSize == other.nSize && writtenAt == other.writtenAt;
-    }
-};
-
-std::optional<ContentStamp> StampOf(const std::filesystem::path& path, std::error_code& error) {
-    ContentStamp stamp;
-    stamp.nSize = std::filesystem::file_size(path, error);
-    if (error) return std::nullopt;
-    stamp.writtenAt = std::filesystem::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return stamp;
+// Size and last write time, at the file system's full resolution: a program
+// that rewrites the file in place changes at least one of them.
+bool SameContentStamp(const BY_HANDLE_FILE_INFORMATION& before, const BY_HANDLE_FILE_INFORMATION& after) {
+    return before.nFileSizeHigh == after.nFileSizeHigh && before.nFileSizeLow == after.nFileSizeLow &&
+           before.ftLastWriteTime.dwHighDateTime == after.ftLastWriteTime.dwHighDateTime &&
+           before.ftLastWriteTime.dwLowDateTime == after.ftLastWriteTime.dwLowDateTime;
 }
 
 FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) return Failure(ReportReadStatus::NotFound, "the file does not exist");
-    if (!std::filesystem::is_regular_file(status))
-        return Failure(ReportReadStatus::NotRegularFile, std::filesystem::is_directory(status)
-                                                             ? "it is a folder, not a file"
-                                                             : "it is not a regular file");
-    std::FILE* pFile = _wfopen(path.c_str(), L"rb");
-    if (!pFile) return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(errno) + ")");
+    // Wide and in the long form: any name, any length.
+    const std::wstring strPath = ExtendedLengthPath(path);
+    const DWORD nAttributes = GetFileAttributesW(strPath.c_str());
+    if (nAttributes == INVALID_FILE_ATTRIBUTES) {
+        const int nError = ErrnoFromWindowsError(GetLastError());
+        if (nError == ENOENT) return Failure(ReportReadStatus::NotFound, "the file does not exist");
+        return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
+    }
+    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
+    // Others may go on reading and writing it; a change is found below.
+    const HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        const int nError = ErrnoFromWindowsError(GetLastError());
+        if (nError == ENOENT) return Failure(ReportReadStatus::NotFound, "the file does not exist");
+        return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
+    }
     struct Closer {
-        std::FILE* pFile;
-        ~Closer() { std::fclose(pFile); }
-    } closer{pFile};
-    const std::optional<ContentStamp> before = StampOf(path, error);
-    if (!before) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + error.message() + ")");
-    if (auto refusal = RefuseIfTooLarge(before->nSize)) return std::move(*refusal);
+        HANDLE hFile;
+        ~Closer() { CloseHandle(hFile); }
+    } closer{hFile};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(hFile) != FILE_TYPE_DISK || !GetFileInformationByHandle(hFile, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure(ReportReadStatus::NotRegularFile, "it is not a regular file");
+    const std::uint64_t nSize = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (auto refusal = RefuseIfTooLarge(nSize)) return std::move(*refusal);
     FileBytes bytes = ReadAll(
-        static_cast<std::size_t>(before->nSize),
-        [pFile](char* pTo, std::size_t nRoom) -> long {
-            const std::size_t nRead = std::fread(pTo, 1, nRoom, pFile);
-            return nRead == 0 && std::ferror(pFile) ? -1 : static_cast<long>(nRead);
+        static_cast<std::size_t>(nSize),
+        [hFile](char* pTo, std::size_t nRoom) -> long {
+            DWORD nRead = 0;
+            if (ReadFile(hFile, pTo, static_cast<DWORD>(std::min<std::size_t>(nRoom, 1u << 30)), &nRead, nullptr))
+                return static_cast<long>(nRead);
+            errno = ErrnoFromWindowsError(GetLastError());
+            return -1;
         },
         afterEachPiece);
     if (bytes.status != ReportReadStatus::Ok) return bytes;
-    const std::optional<ContentStamp> after = StampOf(path, error);
-    if (!after || !(*after == *before)) return ChangedWhileRead();
+    BY_HANDLE_FILE_INFORMATION after{};
+    if (!GetFileInformationByHandle(hFile, &after) || !SameContentStamp(info, after)) return ChangedWhileRead();
     return bytes;
 }
 #endif

@@ -1,70 +1,55 @@
 // tarvex-convert as a script runs it: the real binary, its streams and its
 // exit status, with the desktop folder found the way the desktop program does.
 
+#include "ProcessRunner.h"
 #include "TestSupport.h"
+
+#ifdef _WIN32
+#include "ShellDesktopFolder.h"
+#endif
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace tarvex {
 namespace {
 
-struct ProcessRun {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
+using test::ProcessRun;
 
-std::string ReadAll(int nFd) {
-    std::string strBytes;
-    char szBuffer[4096];
-    for (ssize_t n; (n = read(nFd, szBuffer, sizeof szBuffer)) > 0;) strBytes.append(szBuffer, static_cast<std::size_t>(n));
-    return strBytes;
+const std::filesystem::path& ConverterBinary() {
+    // Absolute before any child runs elsewhere (under wine "/..." names the current drive).
+    static const std::filesystem::path binary = std::filesystem::absolute(TARVEX_CONVERT_BINARY);
+    return binary;
 }
 
-// Runs the converter in strWorkDir with HOME (and so the desktop) in strHome.
+// Runs the converter in strWorkDir; on POSIX with HOME (and so the desktop) in strHome.
 ProcessRun RunConverter(const std::vector<std::string>& arguments, const std::string& strHome,
-                 const std::string& strWorkDir) {
-    std::vector<std::string> environment = {"HOME=" + strHome, "XDG_CONFIG_HOME=" + strHome + "/.config",
-                                            "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+                        const std::string& strWorkDir) {
+    test::ProcessOptions options;
+    options.workDir = strWorkDir;
+#ifdef _WIN32
+    (void)strHome;
+#else
+    options.environment = {{"HOME", strHome}, {"XDG_CONFIG_HOME", strHome + "/.config"}, {"PATH", "/usr/bin:/bin"},
+                           {"LANG", "C.UTF-8"}};
     for (const char* pszKeep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* pszValue = std::getenv(pszKeep)) environment.push_back(std::string(pszKeep) + "=" + pszValue);
-    std::vector<std::string> argv = {TARVEX_CONVERT_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        if (chdir(strWorkDir.c_str()) != 0) _exit(126);
-        std::vector<char*> args, env;
-        for (auto& s : argv) args.push_back(s.data());
-        for (auto& s : environment) env.push_back(s.data());
-        args.push_back(nullptr);
-        env.push_back(nullptr);
-        execve(args[0], args.data(), env.data());
-        _exit(127);
+        if (const char* pszValue = std::getenv(pszKeep)) options.environment.emplace_back(pszKeep, pszValue);
+#endif
+    ProcessRun run = test::RunProcess(ConverterBinary(), arguments, options);
+    EXPECT_FALSE(run.bTimedOut);
+#ifdef _WIN32
+    // The console streams are text streams there: every line ends in CR LF.
+    for (std::string* pOutput : {&run.strOut, &run.strErr}) {
+        std::string strLines;
+        for (std::size_t i = 0; i < pOutput->size(); ++i)
+            if (!((*pOutput)[i] == '\r' && i + 1 < pOutput->size() && (*pOutput)[i + 1] == '\n')) strLines += (*pOutput)[i];
+        *pOutput = strLines;
     }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    ProcessRun run;
-    // Outputs are small; read them one after the other.
-    run.strOut = ReadAll(outPipe[0]);
-    run.strErr = ReadAll(errPipe[0]);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
-    run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+#endif
     return run;
 }
 
@@ -92,6 +77,9 @@ protected:
         std::filesystem::create_directories(m_dir.Path() / "home/Schreibtisch");
         test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
         std::filesystem::create_directories(m_dir.Path() / "reports");
+#ifdef _WIN32
+        m_desktop = std::make_unique<test::ShellDesktopFolder>(Desktop());
+#endif
     }
     std::string Home() const { return m_dir / "home"; }
     std::string Desktop() const { return m_dir / "home/Schreibtisch"; }
@@ -103,6 +91,9 @@ protected:
     ProcessRun Convert(const std::vector<std::string>& arguments) const { return RunConverter(arguments, Home(), m_dir / "reports"); }
 
     test::TempDir m_dir;
+#ifdef _WIN32
+    std::unique_ptr<test::ShellDesktopFolder> m_desktop;
+#endif
 };
 
 TEST_F(ConvertCommand, EveryKindEndToEndOnTheDesktop) {
@@ -195,6 +186,18 @@ TEST_F(ConvertCommand, NoDesktopFolder) {
     const std::string strNoDesktop = "tarvex-convert: Cannot determine desktop folder. Pass --output-dir DIR.\n";
     // A relative desktop would be a folder under the working folder: there is one of that name.
     std::filesystem::create_directories(m_dir.Path() / "reports/Schreibtisch");
+#ifdef _WIN32
+    m_desktop.reset();
+    m_desktop = std::make_unique<test::ShellDesktopFolder>("Schreibtisch");
+    ProcessRun run = Convert({Report("a006.xml")});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_TRUE(test::ListFolder(m_dir / "reports/Schreibtisch").empty());
+
+    // A desktop folder that does not exist.
+    m_desktop.reset();
+    m_desktop = std::make_unique<test::ShellDesktopFolder>(m_dir.Path() / "home" / "gone");
+#else
     test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"Schreibtisch\"\n");
     ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
@@ -209,6 +212,7 @@ TEST_F(ConvertCommand, NoDesktopFolder) {
 
     test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     std::filesystem::remove(Desktop());
+#endif
     run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
     EXPECT_EQ(run.strErr, strNoDesktop);

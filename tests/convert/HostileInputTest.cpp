@@ -126,13 +126,17 @@ TEST(HostileInputFiles, NonRegularFilesAreRefusedWithoutOpeningThem) {
     test::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "Desktop");
     std::filesystem::create_directory(dir.Path() / "a006-folder");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir / "a006-pipe.xml").c_str(), 0600), 0);
+#endif
     const struct {
         const char* pszName;
         const char* pszMessage;
     } kCases[] = {
         {"a006-folder", "Cannot read the report file: it is a folder, not a file."},
+#ifndef _WIN32
         {"a006-pipe.xml", "Cannot read the report file: it is not a regular file."},  // would block if opened
+#endif
         {"a006-missing.xml", "Cannot read the report file: the file does not exist."},
     };
     for (const auto& nonRegular : kCases) {

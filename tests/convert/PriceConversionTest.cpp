@@ -220,6 +220,12 @@ TEST_F(ConversionRun, UnreadableReportLeavesTheOlderFileAsItWas) {
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
 }
 
+#ifdef _WIN32
+constexpr bool kUnnamedFilesExist = false;  // every temporary file there has a name from the start
+#else
+constexpr bool kUnnamedFilesExist = true;
+#endif
+
 TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
     using Step = test::FailingFileSystem::Step;
     const struct {
@@ -254,7 +260,7 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
                 m_platform.bEnded = false;
                 const ConversionOutcome outcome = RunPriceConversion(strReport, m_platform, fileSystem);
                 EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{strPriceFile});
-                if (bNamed && failure.step == Step::Link) {
+                if ((bNamed || !kUnnamedFilesExist) && failure.step == Step::Link) {
                     // A file named from the start is never linked: nothing fails.
                     EXPECT_EQ(outcome, ConversionOutcome::Completed);
                     EXPECT_NE(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
@@ -273,12 +279,14 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
 }
 
 TEST_F(ConversionRun, TheSystemsReasonFollowsTheOpenFailure) {
+#ifndef _WIN32
     const std::filesystem::path tooLong = m_dir.Path() / std::string(300, 'd');
     m_platform.desktop = tooLong;
     EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. Cannot create a file in the output folder (File name too long).");
     m_platform.desktop = Desktop();
     m_platform.messages.clear();
+#endif
     test::FailingFileSystem readOnly(test::FailingFileSystem::Step::Create, EROFS);
     EXPECT_EQ(RunPriceConversion(Report("a006.xml"), m_platform, readOnly), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(),
@@ -296,7 +304,7 @@ TEST_F(ConversionRun, NoTemporaryFileIsLeftWhileAStopIsShown) {
         EXPECT_EQ(RunPriceConversion(Report("a006.xml", "<r><FormattedAreaPair>"), m_platform, fileSystem),
                   ConversionOutcome::Stopped);
         EXPECT_EQ(atMessage, std::vector<std::string>{"a006price.txt"});
-        EXPECT_EQ(fileSystem.temporaryNames.size(), bNamed ? 1u : 0u);
+        EXPECT_EQ(fileSystem.temporaryNames.size(), bNamed || !kUnnamedFilesExist ? 1u : 0u);
     }
 }
 
@@ -313,7 +321,7 @@ TEST_F(ConversionRun, TemporaryNamesAreHiddenAndTheFileArrivesWhole) {
             EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"a006price.txt"});
             // Unnamed and without an older file, the file gets its own name at once.
             std::vector<std::filesystem::path> names = fileSystem.temporaryNames;
-            if (!bNamed && !bOlder) {
+            if (!bNamed && !bOlder && kUnnamedFilesExist) {
                 EXPECT_EQ(names, std::vector<std::filesystem::path>{DesktopFile("a006price.txt")});
                 continue;
             }
@@ -326,6 +334,9 @@ TEST_F(ConversionRun, TemporaryNamesAreHiddenAndTheFileArrivesWhole) {
 }
 
 TEST_F(ConversionRun, AReplacedFileKeepsItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no permission bits beyond read-only";
+#endif
     namespace fs = std::filesystem;
     const mode_t nUmask = ::umask(022);
     ::umask(nUmask);

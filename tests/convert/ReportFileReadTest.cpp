@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 namespace tarvex {
 namespace {
@@ -50,15 +48,15 @@ TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
     } kChanges[] = {
         {"rewrittenInPlace",
          [&] {
-             const int nFd = ::open(strPath.c_str(), O_WRONLY);
-             ASSERT_EQ(::pwrite(nFd, "<!-- new -->", 12, 100), 12);
-             ::close(nFd);
+             std::fstream file(strPath, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(100);
+             file.write("<!-- new -->", 12);
+             ASSERT_TRUE(file.flush());
          }},
         {"grown", [&] { std::filesystem::resize_file(strPath, strReport.size() + 10); }},
         {"onlyItsTimeChanged",
          [&] {
-             const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-             ASSERT_EQ(::utimensat(AT_FDCWD, strPath.c_str(), times, 0), 0);
+             std::filesystem::last_write_time(strPath, std::filesystem::last_write_time(strPath) - std::chrono::hours(24));
          }},
     };
     for (const auto& change : kChanges) {

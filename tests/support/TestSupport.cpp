@@ -63,29 +63,31 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code error;
     // Make read-only files left by a test removable again.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, error))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+    // increment(error), not ++: a folder the iterator cannot enter must not throw here.
+    for (std::filesystem::recursive_directory_iterator it(m_path, error), end; !error && it != end;
+         it.increment(error))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(m_path, error);
 }
 
-std::string ReadFileBytes(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + strPath);
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path.string());
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
 }
 
-void WriteFileBytes(const std::string& strPath, const std::string& strBytes) {
-    std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& strBytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + strPath);
+    if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<std::string> ListFolder(const std::string& strPath) {
+std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(strPath))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

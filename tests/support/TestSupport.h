@@ -36,10 +36,10 @@ private:
     std::filesystem::path m_path;
 };
 
-std::string ReadFileBytes(const std::string& strPath);
-void WriteFileBytes(const std::string& strPath, const std::string& strBytes);
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& strBytes);
 // Names of the entries of a folder, sorted.
-std::vector<std::string> ListFolder(const std::string& strPath);
+std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 
 // A report whose one FormattedReportObjects element holds strObjects, behind
 // the root and the six levels of pairs.
