@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <utility>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace tarvex {
 namespace {
@@ -240,6 +242,7 @@ TEST(PriceCheckRows, CountBeyondSixteenBitsIsShownWholeAndKeptAtItsLargest) {
     EXPECT_EQ(g_nErrorCount, 32767);  // not wrapped round to a negative count or to none
 }
 
+#ifndef _WIN32  // the reference readers are Linux tools
 // Output of a command, with its exit status.
 struct CommandRun {
     int nStatus = -1;
@@ -340,5 +343,6 @@ TEST(PriceCheckReaders, XmlDocumentsPassXmllintUnlessTheyHoldErrorRows) {
     }
 }
 
+#endif
 }  // namespace
 }  // namespace tarvex
