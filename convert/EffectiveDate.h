@@ -32,7 +32,7 @@ std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText);
 // The effective-date rule: the date as it goes into the price document, or
 // the refusal to show.
 struct EffectiveDateCheck {
-    std::string strDate;                 // "MM/DD/YYYY" when accepted
+    std::string strDate;                    // "MM/DD/YYYY" when accepted
     const MessageText* pRefusal = nullptr;  // set when refused
     bool Accepted() const { return pRefusal == nullptr; }
 };

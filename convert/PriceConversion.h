@@ -13,9 +13,9 @@ namespace tarvex {
 class FileSystem;
 
 enum class ConversionOutcome {
-    Completed,  // the price file is in place, the completion message was shown
-                // and the main window was asked to end
-    Stopped,    // a message told the user why; no price file was created or changed
+    Completed,               // the price file is in place, the completion message was shown
+                             // and the main window was asked to end
+    Stopped,                 // a message told the user why; no price file was created or changed
     CompletedWithErrorRows,  // as Completed, but rows broke the row check: the file
                              // is written whole and must not be sent
 };

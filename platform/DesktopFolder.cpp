@@ -9,8 +9,7 @@ namespace tarvex {
 
 std::optional<std::filesystem::path> FindDesktopFolder() {
     const QString strDesktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (strDesktop.isEmpty() || QDir::isRelativePath(strDesktop) || !QFileInfo(strDesktop).isDir())
-        return std::nullopt;
+    if (strDesktop.isEmpty() || QDir::isRelativePath(strDesktop) || !QFileInfo(strDesktop).isDir()) return std::nullopt;
 #ifdef _WIN32
     return std::filesystem::path(QDir::toNativeSeparators(strDesktop).toStdWString());
 #else

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace tarvex {
 namespace {
