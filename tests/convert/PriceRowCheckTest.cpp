@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace tarvex {
@@ -133,6 +134,53 @@ TEST_P(PriceRowRule, GivesTheReasonOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PriceRowRule, testing::ValuesIn(kRowCases),
                          [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.pszName); });
+
+// Every fault in every value of every form: a written value gives a reason
+// naming it, a value the form does not write gives none.
+TEST(PriceRowRule, EachFaultInEachValue) {
+    const struct {
+        std::string PriceRow::*pField;
+        const char* pszName;
+    } kFields[] = {
+        {&PriceRow::strItemCode, "item code"},
+        {&PriceRow::strAmount, "amount"},
+        {&PriceRow::strOrderCode, "order code"},
+        {&PriceRow::strDescription, "description"},
+        {&PriceRow::strUnitCode, "unit code"},
+        {&PriceRow::strUnitPrice, "unit price"},
+        {&PriceRow::strCustomerDescription, "customer description"},
+    };
+    const struct {
+        PriceFileKind nKind;
+        std::vector<std::string> faults;
+        std::vector<std::string> writtenFields;
+    } kForms[] = {
+        {KIND_A006, {",", "\r", "\n"}, {"item code", "amount"}},
+        {KIND_A005_A021,
+         {"\"", "\r", "\n"},
+         {"item code", "amount", "order code", "description", "unit code", "unit price", "customer description"}},
+        {KIND_DM01,
+         {"\x01", "\x1F", "&#x0;", "&#xFFFF;", "\xFF", "\xC3(", "\xEF\xBF\xBE"},
+         {"item code", "amount", "order code"}},
+    };
+    for (const auto& form : kForms) {
+        for (const auto& field : kFields) {
+            const bool bWritten = std::find(form.writtenFields.begin(), form.writtenFields.end(), field.pszName) !=
+                                  form.writtenFields.end();
+            for (const std::string& strFault : form.faults) {
+                PriceRow row = test::WorkedExampleRow();
+                (row.*field.pField).insert(1, strFault);
+                const std::string strReason = CheckPriceRow(form.nKind, row);
+                const std::string strWhere = std::to_string(form.nKind) + " " + field.pszName + " " + strFault;
+                if (bWritten)
+                    EXPECT_EQ(strReason.rfind(std::string("the ") + field.pszName + " ", 0), 0u)
+                        << strWhere << ": " << strReason;
+                else
+                    EXPECT_EQ(strReason, "") << strWhere;
+            }
+        }
+    }
+}
 
 TEST(PriceRowRule, EveryFormTakesTheSoundRowAndReportsSeveralFaultsInOneText) {
     for (PriceFileKind nKind : {KIND_A006, KIND_A005_A021, KIND_DM01, KIND_DD01})
