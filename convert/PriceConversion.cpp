@@ -184,6 +184,17 @@ ConversionOutcome Guarded(IConversionPlatform& platform, Body body) {
     }
 }
 
+// One run at a time, inside the boundary: whatever a second one was given,
+// it is told that the first is still going.
+template <typename Body>
+ConversionOutcome AloneAndGuarded(IConversionPlatform& platform, Body body) {
+    return Guarded(platform, [&] {
+        const RunInProgress run;
+        if (!run.Owner()) return Stop(platform, messages::kRunInProgress);
+        return body();
+    });
+}
+
 }  // namespace
 
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform) {
@@ -192,7 +203,7 @@ ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& p
 
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return Guarded(platform, [&] {
+    return AloneAndGuarded(platform, [&] {
         if (paths.size() != 1) return Stop(platform, messages::kOnlyOneFile);
         // A file manager always gives the full path; a command line may not.
         std::error_code error;
@@ -200,7 +211,7 @@ ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& p
         if (error)
             return Stop(platform, messages::kReportUnreadable,
                         "its path cannot be made absolute (" + error.message() + ").");
-        return RunPriceConversion(absolute, platform, fileSystem);
+        return Run(absolute, platform, fileSystem);
     });
 }
 
@@ -210,11 +221,7 @@ ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, I
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return Guarded(platform, [&] {
-        const RunInProgress run;
-        if (!run.Owner()) return Stop(platform, messages::kRunInProgress);
-        return Run(droppedPath, platform, fileSystem);
-    });
+    return AloneAndGuarded(platform, [&] { return Run(droppedPath, platform, fileSystem); });
 }
 
 }  // namespace tarvex

@@ -95,17 +95,23 @@ TEST_F(DroppedFiles, PathThatIsNoUtf8IsUsedAsTheSystemGivesIt) {
 
 TEST_F(DroppedFiles, SecondRunDuringTheDateDialogIsRefused) {
     const std::filesystem::path second = Report("a006.xml");
-    std::optional<ConversionOutcome> nestedOutcome;
+    // One file, two files, and the run's own entry, all while the date is asked.
+    std::vector<ConversionOutcome> nestedOutcomes;
     m_platform.onDateRequest = [&] {
-        if (!nestedOutcome) nestedOutcome = HandleDroppedFiles({second}, m_platform);
+        if (!nestedOutcomes.empty()) return;
+        nestedOutcomes.push_back(HandleDroppedFiles({second}, m_platform));
+        nestedOutcomes.push_back(HandleDroppedFiles({second, second}, m_platform));
+        nestedOutcomes.push_back(RunPriceConversion(second, m_platform));
     };
     EXPECT_EQ(HandleDroppedFiles({Report("dd01.xml")}, m_platform), ConversionOutcome::Completed);
-    EXPECT_EQ(nestedOutcome, ConversionOutcome::Stopped);
+    EXPECT_EQ(nestedOutcomes, std::vector<ConversionOutcome>(3, ConversionOutcome::Stopped));
     EXPECT_EQ(m_platform.nDateRequests, 1);
-    ASSERT_EQ(m_platform.messages.size(), 2u);
-    EXPECT_EQ(m_platform.messages[0].strText, "A price file is still being made. Wait until it is finished.");
-    EXPECT_EQ(m_platform.messages[0].meaning, MessageMeaning::Refusal);
-    EXPECT_EQ(m_platform.messages[1].meaning, MessageMeaning::Completion);
+    ASSERT_EQ(m_platform.messages.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_platform.messages[i].strText, "A price file is still being made. Wait until it is finished.");
+        EXPECT_EQ(m_platform.messages[i].meaning, MessageMeaning::Refusal);
+    }
+    EXPECT_EQ(m_platform.messages[3].meaning, MessageMeaning::Completion);
     EXPECT_EQ(DesktopFiles(), std::vector<std::string>{"dd01price.xml"});
     // Once the first run is over, the next one runs.
     m_platform.messages.clear();
