@@ -4,7 +4,9 @@
 
 #include <ostream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +26,10 @@ void PrepareProcess() {
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+#else
+    // The messages are UTF-8 (a path may hold any character); a console
+    // would otherwise show them in its OEM code page.
+    SetConsoleOutputCP(CP_UTF8);
 #endif
     InstallTemporaryFileCleanup();
 }

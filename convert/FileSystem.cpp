@@ -4,6 +4,12 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef _WIN32
+#include "WindowsFiles.h"
+
+#include <windows.h>
+#endif
+
 // The calls that differ between systems are in FileSystemPosix.cpp and
 // FileSystemWindows.cpp.
 
@@ -16,15 +22,30 @@ bool FileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
 bool FileSystem::Close(std::FILE* pFile) { return std::fclose(pFile) == 0; }
 
 bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+    // The long form: the wide calls take a path of any length whole only so.
+    if (MoveFileExW(ExtendedLengthPath(from).c_str(), ExtendedLengthPath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = ErrnoFromWindowsError(GetLastError());
+    return false;
+#else
     std::error_code error;
     std::filesystem::rename(from, to, error);
     if (error) errno = error.default_error_condition().value();
     return !error;
+#endif
 }
 
 bool FileSystem::Remove(const std::filesystem::path& path) {
+#ifdef _WIN32
+    if (DeleteFileW(ExtendedLengthPath(path).c_str())) return true;
+    errno = ErrnoFromWindowsError(GetLastError());
+    return false;
+#else
     std::error_code error;
     return std::filesystem::remove(path, error) && !error;
+#endif
 }
 
 FileSystem& RealFileSystem() {

@@ -1,10 +1,13 @@
 // The file calls of FileSystem on Windows.
 
 #include "FileSystem.h"
+#include "WindowsFiles.h"
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 namespace tarvex {
 
@@ -13,7 +16,21 @@ std::FILE* FileSystem::CreateUnnamed(const std::filesystem::path&) {
     return nullptr;
 }
 
-std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) { return _wfopen(path.c_str(), L"wbx"); }
+// msvcrt knows no "x" mode (Windows refuses it, wine ignores it and empties
+// the file): _O_EXCL is the C runtime's own exclusive create.
+std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) {
+    const int nFd = _wopen(ExtendedLengthPath(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                           _S_IREAD | _S_IWRITE);
+    if (nFd < 0) return nullptr;
+    std::FILE* pFile = _wfdopen(nFd, L"wb");
+    if (!pFile) {
+        const int nError = errno;
+        _close(nFd);
+        _wremove(ExtendedLengthPath(path).c_str());
+        errno = nError;
+    }
+    return pFile;
+}
 
 // A file's permissions on Windows are its folder's; nothing to carry over.
 void FileSystem::SetPermissions(std::FILE*, std::filesystem::perms) {}

@@ -9,11 +9,12 @@
 namespace tarvex {
 
 std::wstring ExtendedLengthPath(const std::filesystem::path& path) {
-    if (!path.is_absolute()) return path.native();
-    std::wstring strPath = path.lexically_normal().make_preferred().native();
-    if (strPath.rfind(L"\\\\?\\", 0) == 0 || strPath.rfind(L"\\\\.\\", 0) == 0) return strPath;
-    if (strPath.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + strPath.substr(2);  // \\server\share
-    return L"\\\\?\\" + strPath;
+    const std::wstring strGiven = std::filesystem::path(path).make_preferred().native();
+    if (strGiven.rfind(L"\\\\?\\", 0) == 0 || strGiven.rfind(L"\\\\.\\", 0) == 0) return strGiven;
+    const bool bShare = strGiven.rfind(L"\\\\", 0) == 0;  // \\server\share\...
+    if (!bShare && !path.is_absolute()) return strGiven;
+    const std::wstring strPath = std::filesystem::path(strGiven).lexically_normal().native();
+    return bShare ? L"\\\\?\\UNC\\" + strPath.substr(strPath.find_first_not_of(L'\\')) : L"\\\\?\\" + strPath;
 }
 
 int ErrnoFromWindowsError(unsigned long nError) {

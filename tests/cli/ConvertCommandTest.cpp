@@ -118,6 +118,39 @@ TEST_F(ConvertCommand, EveryKindEndToEndOnTheDesktop) {
     EXPECT_EQ(test::ListFolder(Desktop()).size(), 5u);
 }
 
+TEST_F(ConvertCommand, NamesOutsideTheAnsiCodePage) {
+    namespace fs = std::filesystem;
+    // A desktop and reports no 8-bit code page spells all of (UTF-8 here).
+    const fs::path desktop = m_dir.Path() / fs::u8path("J\xC3\xB6rg") / "Desktop";
+    fs::create_directories(desktop);
+#ifdef _WIN32
+    m_desktop.reset();
+    m_desktop = std::make_unique<test::ShellDesktopFolder>(desktop);
+#else
+    test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + desktop.string() + "\"\n");
+#endif
+    const struct {
+        const char* pszReport;
+        const char* pszPriceFile;
+    } kReports[] = {
+        {"a006-Bericht-\xC3\xA4.xml", "a006price.txt"},
+        {"a021 \xE2\x80\x93 Woche.xml", "a021price.csv"},
+        {"dm01-\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.xml", "dm01price.xml"},
+    };
+    for (const auto& report : kReports) {
+        const fs::path reportPath = m_dir.Path() / "reports" / fs::u8path(report.pszReport);
+        test::WriteFileBytes(reportPath, kReport);
+        const ProcessRun run = Convert({"--effective-date", "06/01/2014", reportPath.u8string()});
+        EXPECT_EQ(run.nExit, 0) << report.pszReport << ": " << run.strErr;
+        EXPECT_TRUE(fs::exists(desktop / report.pszPriceFile)) << report.pszReport;
+    }
+    // A message names such a path whole.
+    const fs::path missing = m_dir.Path() / "reports" / fs::u8path("a006-fehlt-\xD0\x96.xml");
+    const ProcessRun run = Convert({missing.u8string()});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find(missing.u8string()), std::string::npos) << run.strErr;
+}
+
 TEST_F(ConvertCommand, OutputDirReplacesTheDesktop) {
     std::filesystem::create_directory(m_dir.Path() / "out");
     const ProcessRun run = Convert({"--output-dir", m_dir / "out", Report("a006.xml")});
