@@ -11,20 +11,13 @@ bool IsHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <
 // Names, values and texts are escaped byte by byte: & < > " ' as entities,
 // bytes below 0x20 as "&#xHH;", everything else unchanged. A complete
 // hexadecimal character reference ("&#xA9;") passes through as written.
-struct EscapeTable {
-    bool bNeedsEscape[256] = {};
-    constexpr EscapeTable() {
-        for (int i = 0; i < 0x20; ++i) bNeedsEscape[i] = true;
-        for (unsigned char ch : {'&', '<', '>', '"', '\''}) bNeedsEscape[ch] = true;
-    }
-};
-constexpr EscapeTable kEscapeTable;
+bool NeedsEscape(unsigned char ch) {
+    return ch < 0x20 || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'';
+}
 
-bool NeedsEscape(unsigned char ch) { return kEscapeTable.bNeedsEscape[ch]; }
-
-// The printed text is gathered in a fixed buffer with plain copies (a price
-// document has hundreds of thousands of small pieces) and handed to the sink
-// a buffer at a time.
+// The printed text is gathered in a fixed buffer (a price document has
+// hundreds of thousands of small pieces) and handed to the sink a buffer at a
+// time.
 class PrintBuffer {
 public:
     explicit PrintBuffer(XmlPrintSink& sink) : m_sink(sink) { m_strText.resize(kCapacity); }
@@ -37,14 +30,8 @@ public:
                 return;
             }
         }
-        char* pTo = &m_strText[m_nSize];
+        std::memcpy(&m_strText[m_nSize], pData, nSize);
         m_nSize += nSize;
-        // Most pieces are a few bytes: a loop beats a call to memcpy.
-        if (nSize <= 16) {
-            while (nSize--) *pTo++ = *pData++;
-        } else {
-            std::memcpy(pTo, pData, nSize);
-        }
     }
     void Append(std::string_view strText) { Append(strText.data(), strText.size()); }
     void Append(char ch) { Append(&ch, 1); }
