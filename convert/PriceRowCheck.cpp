@@ -113,7 +113,7 @@ public:
         if (!m_strText.empty()) m_strText += "; ";
         m_strText += strReason;
     }
-    // "the description holds a double quote and a line feed"
+    // "the description holds a line feed and a double quote"
     void AddFaults(const char* pszField, unsigned nFaults) {
         if (!nFaults) return;
         std::string strReason = std::string("the ") + pszField + " holds ";
