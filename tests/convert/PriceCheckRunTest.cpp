@@ -306,8 +306,11 @@ TEST(PriceCheckReaders, CsvFilesReadBackUnlessTheyHoldErrorRows) {
     for (const RunCase& runCase : kRunCases) {
         if (PriceFileNameOf(runCase).find(".csv") == std::string::npos) continue;
         ++nCsvCases;
+        const test::ConversionResult result =
+            test::ConvertReport(ItemReport(runCase.item, runCase.strDeclaration), runCase.pszReportName);
+        ASSERT_TRUE(result.output) << runCase.pszName;
         const std::string strCsvPath = dir / (std::string(runCase.pszName) + ".csv");
-        test::WriteFileBytes(strCsvPath, runCase.strPriceFile);
+        test::WriteFileBytes(strCsvPath, *result.output);
         // The row's values as they should read back; the item code keeps its ="..." wrapping.
         const ItemTexts& item = runCase.item;
         const std::string strMeant = Decoded(item.strOrderCode) + "\x1f" + Decoded(item.strDescription) + "\x1f" +
@@ -331,8 +334,11 @@ TEST(PriceCheckReaders, XmlDocumentsPassXmllintUnlessTheyHoldErrorRows) {
     test::TempDir dir;
     for (const RunCase& runCase : kRunCases) {
         if (PriceFileNameOf(runCase).find(".xml") == std::string::npos) continue;
+        const test::ConversionResult result =
+            test::ConvertReport(ItemReport(runCase.item, runCase.strDeclaration), runCase.pszReportName);
+        ASSERT_TRUE(result.output) << runCase.pszName;
         const std::string strPath = dir / (std::string(runCase.pszName) + ".xml");
-        test::WriteFileBytes(strPath, runCase.strPriceFile);
+        test::WriteFileBytes(strPath, *result.output);
         const CommandRun run = RunCommand("xmllint --noout " + Quoted(strPath) + " 2>&1");
         if (runCase.strError.empty()) {
             EXPECT_EQ(run.nStatus, 0) << runCase.pszName << ": " << run.strOut;
