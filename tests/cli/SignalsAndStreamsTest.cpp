@@ -1,6 +1,7 @@
 // tarvex-convert under what scripts and terminals do to it: standard output
-// closed or a pipe nobody reads, and the process interrupted or killed at any
-// moment. The price file is whole or untouched, and no temporary file is left.
+// closed or a pipe nobody reads, the process interrupted or killed at any
+// moment, a report larger than the machine's memory. The price file is whole
+// or untouched, and no temporary file is left.
 
 #include "TestSupport.h"
 
@@ -203,6 +204,19 @@ TEST_F(SignalsAndStreams, AConversionKilledAtAnyMomentLeavesNoTemporaryFile) {
         }
     }
     EXPECT_GT(nInterrupted, 0);  // the moments fell inside the runs
+}
+
+TEST_F(SignalsAndStreams, AReportLargerThanTheMemoryIsRefusedBeforeItIsRead) {
+    // A terabyte that takes no room on the disk: no machine that runs the
+    // tests has 2.6 times that at hand.
+    const std::string strReport = Report("a006-huge.xml", "<r>");
+    std::filesystem::resize_file(strReport, std::uintmax_t(1) << 40);
+    const Ended ended = WaitFor(StartConverter(Arguments(strReport), Home(), Stdout::DevNull));
+    EXPECT_TRUE(ended.bExited);
+    EXPECT_EQ(ended.nStatus, 1);
+    EXPECT_EQ(ended.strErr, "tarvex-convert: Cannot read the report file " + strReport +
+                                ": it is too large for the memory available (needs about 2859 GB).\n");
+    EXPECT_TRUE(test::ListFolder(Desktop()).empty());
 }
 
 }  // namespace
