@@ -1,8 +1,10 @@
 #include "Arguments.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
+// windows.h first: the other Win32 headers build on it.
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace tarvex::cli {

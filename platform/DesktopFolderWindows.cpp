@@ -1,6 +1,7 @@
 #include "DesktopFolder.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 namespace tarvex {

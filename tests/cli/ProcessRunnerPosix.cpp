@@ -63,7 +63,8 @@ ProcessRun RunProcess(const std::filesystem::path& program, const std::vector<st
     std::string* outputs[2] = {&run.strOut, &run.strErr};
     int nOpen = 2;
     while (nOpen > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.bTimedOut = true;
             kill(pid, SIGKILL);

@@ -48,7 +48,8 @@ TEST(FileCalls, NamesOutsideTheCodePageAndLongPathsAreUsedWhole) {
     for (int i = 0; i < 7; ++i) longFolder /= std::string(40, static_cast<char>('a' + i));
     fs::create_directories(longFolder);
     // UTF-8 spellings: a-umlaut, an en dash, Cyrillic.
-    for (const char* pszName : {"a006-Bericht-\xC3\xA4.xml", "a021 \xE2\x80\x93 Woche.csv", "dm01-\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.xml"}) {
+    for (const char* pszName : {"a006-Bericht-\xC3\xA4.xml", "a021 \xE2\x80\x93 Woche.csv",
+                                "dm01-\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.xml"}) {
         for (const fs::path& folder : {dir.Path(), longFolder}) {
             SCOPED_TRACE(fs::path(folder / fs::u8path(pszName)).u8string());
             const fs::path temporary = folder / fs::u8path(std::string(".") + pszName + ".tmp");

@@ -1,0 +1,62 @@
+#include "EffectiveDateDialog.h"
+
+#include "MessageBoxes.h"
+#include "WindowPlacement.h"
+#include "resource.h"
+
+#include <commctrl.h>
+
+namespace tarvex::win {
+namespace {
+
+// What the dialog hands back through its end code and this.
+struct DateDialogResult {
+    std::optional<CalendarDate> date;
+};
+
+void OnOk(HWND hDlg, DateDialogResult& result) {
+    SYSTEMTIME selected{};
+    SendDlgItemMessageW(hDlg, IDC_CALENDAR, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&selected));
+    const CalendarDate date{selected.wYear, selected.wMonth, selected.wDay};
+    const EffectiveDateCheck check = CheckEffectiveDate(date);
+    if (!check.Accepted()) {
+        ShowMessageBox(hDlg, MakeMessage(*check.pRefusal));
+        return;  // the dialog stays, the selection as it was
+    }
+    result.date = date;
+    EndDialog(hDlg, 1);
+}
+
+INT_PTR CALLBACK DateDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    switch (nMessage) {
+        case WM_INITDIALOG:
+            SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+            CentreOverOwner(hDlg, GetWindow(hDlg, GW_OWNER));
+            return TRUE;  // the dialog manager puts the focus on OK
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    OnOk(hDlg, *reinterpret_cast<DateDialogResult*>(GetWindowLongPtrW(hDlg, DWLP_USER)));
+                    return TRUE;
+                case IDCANCEL:  // Cancel, Esc and the close box
+                    EndDialog(hDlg, 0);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+std::optional<CalendarDate> AskEffectiveDate(HWND hOwner) {
+    DateDialogResult result;
+    const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EFFECTIVE_DATE), hOwner,
+                                         DateDialogProc, reinterpret_cast<LPARAM>(&result));
+    if (nEnd != 1) return std::nullopt;
+    return result.date;
+}
+
+}  // namespace tarvex::win

@@ -1,0 +1,154 @@
+#include "MainDialog.h"
+
+#include "DesktopFolder.h"
+#include "HelpText.h"
+#include "MessageBoxes.h"
+#include "PathText.h"
+#include "PriceConversion.h"
+#include "Win32Platform.h"
+#include "WindowPlacement.h"
+#include "resource.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <optional>
+
+namespace tarvex::win {
+namespace {
+
+// Posted once the window is up: the command line's files, as a drop.
+constexpr UINT WM_APP_STARTUP_FILES = WM_APP + 1;
+
+struct MainWindowState {
+    std::vector<std::filesystem::path> startupFiles;
+    HICON hIcon = nullptr;
+};
+
+MainWindowState& StateOf(HWND hDlg) { return *reinterpret_cast<MainWindowState*>(GetWindowLongPtrW(hDlg, DWLP_USER)); }
+
+void ConvertFiles(HWND hDlg, const std::vector<std::filesystem::path>& files) {
+    Win32Platform platform(hDlg);
+    HandleDroppedFiles(files, platform);
+}
+
+void OnDropFiles(HWND hDlg, HDROP hDrop) {
+    const UINT nFiles = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::filesystem::path> files;
+    for (UINT i = 0; i < nFiles; ++i) {
+        std::wstring strPath(DragQueryFileW(hDrop, i, nullptr, 0) + 1, L'\0');
+        strPath.resize(DragQueryFileW(hDrop, i, strPath.data(), static_cast<UINT>(strPath.size())));
+        files.emplace_back(strPath);
+    }
+    ConvertFiles(hDlg, files);  // the core's rule: exactly one file
+    DragFinish(hDrop);
+}
+
+// One file, as a drop takes.
+std::optional<std::filesystem::path> ChooseReportFile(HWND hDlg) {
+    std::wstring strFile(32768, L'\0');
+    OPENFILENAMEW chooser{};
+    chooser.lStructSize = sizeof chooser;
+    chooser.hwndOwner = hDlg;
+    chooser.lpstrFilter = L"Report exports (*.xml)\0*.xml\0All files (*.*)\0*.*\0";
+    chooser.lpstrFile = strFile.data();
+    chooser.nMaxFile = static_cast<DWORD>(strFile.size());
+    chooser.lpstrTitle = L"Choose the Report File";
+    chooser.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (!GetOpenFileNameW(&chooser)) return std::nullopt;  // cancelled
+    strFile.resize(wcslen(strFile.c_str()));
+    return std::filesystem::path(strFile);
+}
+
+void OnFileOpen(HWND hDlg) {
+    if (const std::optional<std::filesystem::path> chosen = ChooseReportFile(hDlg)) ConvertFiles(hDlg, {*chosen});
+}
+
+void OnHelp(HWND hDlg) {
+    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
+    Message help;
+    help.icon = MessageIcon::Information;
+    help.strText = DesktopHelpText(desktop ? PathText(*desktop) : std::string());
+    ShowMessageBox(hDlg, help);
+}
+
+// Minimised, the window shows its icon centred in the client area.
+bool OnPaint(HWND hDlg) {
+    if (!IsIconic(hDlg)) return false;
+    PAINTSTRUCT paint;
+    const HDC hDC = BeginPaint(hDlg, &paint);
+    SendMessageW(hDlg, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0);
+    RECT client;
+    GetClientRect(hDlg, &client);
+    const POINT origin = MinimisedIconOrigin(client, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    DrawIcon(hDC, origin.x, origin.y, StateOf(hDlg).hIcon);
+    EndPaint(hDlg, &paint);
+    return true;
+}
+
+BOOL OnInitDialog(HWND hDlg, MainWindowState& state) {
+    SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
+    SendMessageW(hDlg, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.hIcon));
+    SendMessageW(hDlg, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.hIcon));
+    CentreInPrimaryWorkArea(hDlg);
+    DragAcceptFiles(hDlg, TRUE);
+    if (!state.startupFiles.empty()) PostMessageW(hDlg, WM_APP_STARTUP_FILES, 0, 0);
+    return TRUE;
+}
+
+bool IsCtrlO(WPARAM nKey) {
+    return nKey == 'O' && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    switch (nMessage) {
+        case WM_INITDIALOG:
+            return OnInitDialog(hDlg, *reinterpret_cast<MainWindowState*>(lParam));
+        case WM_DROPFILES:
+            OnDropFiles(hDlg, reinterpret_cast<HDROP>(wParam));
+            return TRUE;
+        case WM_APP_STARTUP_FILES:
+            ConvertFiles(hDlg, StateOf(hDlg).startupFiles);
+            return TRUE;
+        case WM_PAINT:
+            return OnPaint(hDlg);
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(StateOf(hDlg).hIcon);
+        case WM_LBUTTONDBLCLK:
+            OnFileOpen(hDlg);
+            return TRUE;
+        case WM_KEYDOWN:
+            if (IsCtrlO(wParam)) {
+                OnFileOpen(hDlg);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_HELP:  // F1
+            OnHelp(hDlg);
+            return TRUE;
+        case WM_COMMAND:
+            // Enter and Esc end the window; it has no buttons.
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(hDlg, LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
+    MainWindowState state;
+    state.startupFiles = startupFiles;
+    // A shared icon of the system's large size; never destroyed.
+    state.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
+    return static_cast<int>(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
+                                            MainDialogProc, reinterpret_cast<LPARAM>(&state)));
+}
+
+}  // namespace tarvex::win

@@ -1,0 +1,19 @@
+#pragma once
+// Every message of the program: a modal box with one OK button and the
+// message's icon, titled with the program file's name.
+
+#include "Messages.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarvex::win {
+
+// "Tarvex" for Tarvex.exe: the program file's name without its extension.
+std::wstring ApplicationName();
+
+// Owned by hOwner; the message's detail lines follow its text.
+void ShowMessageBox(HWND hOwner, const Message& message);
+
+}  // namespace tarvex::win
