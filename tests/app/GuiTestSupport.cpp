@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "DesktopFolder.h"
+#include "TarvexDlg.h"
 #include "TestSupport.h"
 
 namespace tarvex::test {
@@ -75,6 +76,7 @@ ModalScript& ModalScript::ThenAcknowledge(ShownMessage* pShown) {
 void ModalScript::Poll() {
     QWidget* pModal = QApplication::activeModalWidget();
     if (pModal == nullptr || !pModal->isVisible()) return;
+    if (m_bPassOverMainWindow && qobject_cast<CTarvexDlg*>(pModal) != nullptr) return;
     for (const QPointer<QWidget>& pSeen : m_seen)
         if (pSeen == pModal) return;
     m_seen.emplace_back(pModal);

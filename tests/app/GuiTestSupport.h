@@ -46,6 +46,13 @@ public:
     // A message box: records what it shows into *pShown, then presses OK.
     ModalScript& ThenAcknowledge(ShownMessage* pShown);
 
+    // Leaves the program's main window alone: run by DoModal, it is the active
+    // modal widget until something opens over it, and a poll may come first.
+    ModalScript& PassOverMainWindow() {
+        m_bPassOverMainWindow = true;
+        return *this;
+    }
+
     // Stops answering; later scripts of the same test get the windows to themselves.
     void Stop() { m_timer.stop(); }
 
@@ -60,6 +67,7 @@ private:
     std::vector<Step> m_steps;
     std::size_t m_nNext = 0;
     int m_nRunning = 0;
+    bool m_bPassOverMainWindow = false;
     std::vector<QPointer<QWidget>> m_seen;
     QStringList m_unexpected;
 };

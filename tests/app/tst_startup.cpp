@@ -50,6 +50,7 @@ ProgramRun RunWithoutDisplay(const QStringList& arguments) {
 bool RunScript(ModalScript& script) {
     if (!QTest::qWaitFor([&] { return script.Finished(); }, 10000)) return false;
     script.Stop();
+    if (!script.Unexpected().isEmpty()) qWarning("unexpected: %s", qPrintable(script.Unexpected().join(u'\n')));
     return script.Unexpected().isEmpty();
 }
 
@@ -75,7 +76,7 @@ void TestStartup::reportOnTheCommandLineIsConvertedAsADrop() {
     app.m_startFiles = {strReport.toStdString()};
     ShownMessage done;
     ModalScript script;
-    script.ThenAcknowledge(&done);
+    script.PassOverMainWindow().ThenAcknowledge(&done);
     QCOMPARE(app.InitInstance(), false);  // returns once the finished conversion has ended the window
     QVERIFY(RunScript(script));
     QCOMPARE(done.strText, QStringLiteral("Export Complete.\nEntries written to price file: 1."));
@@ -90,7 +91,7 @@ void TestStartup::twoReportsOnTheCommandLineAreRefusedAsADropOfTwo() {
     app.m_startFiles = {strFirst.toStdString(), strSecond.toStdString()};
     QString strRefusal;
     ModalScript script;
-    script.Then([&](QWidget* pWidget) {
+    script.PassOverMainWindow().Then([&](QWidget* pWidget) {
         auto* pBox = qobject_cast<QMessageBox*>(pWidget);
         if (pBox != nullptr) strRefusal = pBox->text();
         qobject_cast<QDialog*>(pWidget)->done(QMessageBox::Ok);
