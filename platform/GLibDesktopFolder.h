@@ -7,8 +7,9 @@
 
 namespace tarvex {
 
-// XDG_DESKTOP_DIR of user-dirs.dirs, else $HOME/Desktop; none when that is
-// relative or is not an existing folder, as FindDesktopFolder refuses it.
+// XDG_DESKTOP_DIR of user-dirs.dirs, else $HOME/Desktop; none when the entry
+// or the folder is relative, or the folder does not exist, as FindDesktopFolder
+// refuses it.
 std::optional<std::filesystem::path> FindDesktopFolderGLib();
 
 }  // namespace tarvex

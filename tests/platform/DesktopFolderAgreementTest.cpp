@@ -82,10 +82,11 @@ TEST(DesktopFolderAgreement, QtAndGLibFindTheSameFolder) {
          kNone, kNone},
         {"unsetAndMissing", [] {}, strHome, kNone, kNone},
         {"relativeHome", [&] { folder("Desktop"); }, "home", kNone, kNone},
-        // Not a path the user-dirs rule allows: Qt hands it back and it is
-        // refused; GLib skips the line and falls back to ~/Desktop.
-        {"relativeEntry", [&] { userDirs("XDG_DESKTOP_DIR=\"Schreibtisch\""); folder("Desktop"); }, strHome, kNone,
-         strHome + "/Desktop"},
+        // Not a path the user-dirs rule allows, and never one under the working folder.
+        {"relativeEntry", [&] { userDirs("XDG_DESKTOP_DIR=\"Schreibtisch\""); folder("Desktop"); folder("../Schreibtisch"); },
+         strHome, kNone, kNone},
+        {"relativeEntryUnquoted", [&] { userDirs("XDG_DESKTOP_DIR=Schreibtisch"); folder("Desktop"); }, strHome, kNone,
+         kNone},
     };
     for (const auto& kase : kCases) {
         std::filesystem::remove_all(strHome);
