@@ -1,0 +1,199 @@
+// Tarvex.exe end to end, under a display: started, given drops, its date
+// dialog and message boxes answered, its price files read back from the
+// shell's desktop folder, which each test points at a folder of its own.
+
+#include "GuiDriver.h"
+#include "ShellDesktopFolder.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace tarvex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GuiDriver;
+
+const std::wstring kMainCaption = L"Tarvex";
+const std::wstring kDateCaption = L"Halvorn's Effective Price";
+constexpr int kIdcCalendar = 1001;
+
+const std::string kReport =
+    test::ReportWithObjects(test::ReportObject("prdnum1", "883104") + test::ReportObject("Text3", "") +
+                            test::ReportObject("num11", "23.75") + test::ReportObject("cusprdnum1", "10452"));
+
+std::string XmlOutput(const char* pszDate) {
+    return std::string(
+               "<?xml version=\"1.0\" ?>\r\n"
+               "<emsfile>\r\n"
+               "    <Group groupname=\"Corrowvale Weekly Pricing\" supplier=\"815\">\r\n"
+               "        <Item itemcode=\"10452\" recordtype=\"C\">\r\n"
+               "            <Costs>\r\n"
+               "                <Cost ordercode=\"883104\" receivingunitsize=\"1\" amount=\"23.75\" startdate=\"") +
+           pszDate +
+           "\" />\r\n"
+           "            </Costs>\r\n"
+           "        </Item>\r\n"
+           "    </Group>\r\n"
+           "</emsfile>\r\n";
+}
+
+const std::wstring kCompletedOne = L"Export Complete.\nEntries written to price file: 1.";
+
+class TarvexExe : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(m_desktop);
+        fs::create_directories(m_dir.Path() / "reports");
+        m_shellDesktop = std::make_unique<test::ShellDesktopFolder>(m_desktop);
+    }
+
+    fs::path Report(const std::string& strUtf8Name, const std::string& strBytes = kReport) const {
+        const fs::path path = m_dir.Path() / "reports" / fs::u8path(strUtf8Name);
+        test::WriteFileBytes(path, strBytes);
+        return path;
+    }
+
+    std::unique_ptr<GuiDriver> Start(const std::vector<std::wstring>& arguments = {}) {
+        auto driver = std::make_unique<GuiDriver>(fs::absolute(TARVEX_EXE), arguments);
+        m_hMain = driver->FindDialog(kMainCaption);
+        EXPECT_NE(m_hMain, nullptr) << "no main window";
+        return driver;
+    }
+
+    // The box that is up now: its text, then OK.
+    static std::wstring Answer(const GuiDriver& driver) {
+        const HWND hBox = driver.FindMessageBox();
+        if (!hBox) return L"(no message box)";
+        const std::wstring strText = GuiDriver::MessageText(hBox);
+        GuiDriver::Click(hBox, IDOK);
+        EXPECT_TRUE(GuiDriver::WaitUntilClosed(hBox));
+        return strText;
+    }
+
+    // Picks the day in the open date dialog and presses OK.
+    static HWND PickDay(const GuiDriver& driver, int nYear, int nMonth, int nDay) {
+        const HWND hDate = driver.FindDialog(kDateCaption);
+        EXPECT_NE(hDate, nullptr) << "no date dialog";
+        if (!hDate) return nullptr;
+        driver.SetCalendarDate(GetDlgItem(hDate, kIdcCalendar), nYear, nMonth, nDay);
+        GuiDriver::Click(hDate, IDOK);
+        return hDate;
+    }
+
+    test::TempDir m_dir;
+    const fs::path m_desktop = m_dir.Path() / "Desktop";
+    std::unique_ptr<test::ShellDesktopFolder> m_shellDesktop;
+    HWND m_hMain = nullptr;
+};
+
+TEST_F(TarvexExe, ADropOfEachKindWritesItsPriceFileAndEndsTheProgram) {
+    const struct {
+        const char* pszReport;
+        const char* pszPriceFile;
+        std::string strBytes;
+    } kKinds[] = {
+        {"A006-week.xml", "a006price.txt", "10452,23.75\r\n"},
+        {"a005-week.xml", "a005price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
+        {"a021-week.xml", "a021price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
+        {"dm01-week.xml", "dm01price.xml", XmlOutput("06/06/2014")},
+        {"DD01-week.xml", "dd01price.xml", XmlOutput("06/06/2014")},
+    };
+    for (const auto& kind : kKinds) {
+        SCOPED_TRACE(kind.pszReport);
+        auto driver = Start();
+        driver->DropFiles(m_hMain, {Report(kind.pszReport)});
+        if (kind.pszPriceFile[0] == 'd') PickDay(*driver, 2014, 6, 6);  // a Friday
+        EXPECT_EQ(Answer(*driver), kCompletedOne);
+        EXPECT_EQ(driver->WaitForExit(), 0);
+        EXPECT_EQ(test::ReadFileBytes(m_desktop / kind.pszPriceFile), kind.strBytes);
+    }
+    EXPECT_EQ(test::ListFolder(m_desktop).size(), 5u);
+}
+
+TEST_F(TarvexExe, RefusedDropsLeaveTheWindowOpenForTheNext) {
+    auto driver = Start();
+    driver->DropFiles(m_hMain, {Report("a006-one.xml"), Report("a006-two.xml")});
+    EXPECT_EQ(Answer(*driver), L"Only Drag 1 file, please.");
+    driver->DropFiles(m_hMain, {Report("week.xml")});
+    EXPECT_EQ(Answer(*driver), L"Files names must start with a005, a006,a021,dm01,dd01");
+    EXPECT_TRUE(test::ListFolder(m_desktop).empty());
+    EXPECT_EQ(driver->WaitForExit(std::chrono::milliseconds(300)), -1);  // still open
+
+    driver->DropFiles(m_hMain, {Report("a006-one.xml")});
+    EXPECT_EQ(Answer(*driver), kCompletedOne);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+    EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+}
+
+TEST_F(TarvexExe, AMondayIsRefusedInTheDialogThenAFridayIsTaken) {
+    auto driver = Start();
+    driver->DropFiles(m_hMain, {Report("dm01.xml")});
+    const HWND hDate = PickDay(*driver, 2014, 6, 2);  // a Monday
+    EXPECT_EQ(Answer(*driver), L"The effective date must be a Sunday.");
+    EXPECT_EQ(driver->FindDialog(kDateCaption), hDate);  // the dialog stays
+    PickDay(*driver, 2014, 6, 6);
+    EXPECT_EQ(Answer(*driver), kCompletedOne);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+    EXPECT_EQ(test::ReadFileBytes(m_desktop / "dm01price.xml"), XmlOutput("06/06/2014"));
+}
+
+TEST_F(TarvexExe, CancellingTheDateStopsAndWritesNothing) {
+    test::WriteFileBytes(m_desktop / "dd01price.xml", "older");
+    auto driver = Start();
+    driver->DropFiles(m_hMain, {Report("dd01.xml")});
+    const HWND hDate = driver->FindDialog(kDateCaption);
+    ASSERT_NE(hDate, nullptr);
+    GuiDriver::Click(hDate, IDCANCEL);
+    EXPECT_EQ(Answer(*driver), L"The effective date must be specified.  Process Stopped.");
+    EXPECT_EQ(test::ReadFileBytes(m_desktop / "dd01price.xml"), "older");
+    // The window stays; Esc ends it without a word.
+    GuiDriver::PressKey(m_hMain, VK_ESCAPE);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+}
+
+TEST_F(TarvexExe, EnterAndEscEndTheProgram) {
+    for (const WPARAM nKey : {VK_RETURN, VK_ESCAPE}) {
+        auto driver = Start();
+        GuiDriver::PressKey(m_hMain, nKey);
+        EXPECT_EQ(driver->WaitForExit(), 0) << nKey;
+    }
+    EXPECT_TRUE(test::ListFolder(m_desktop).empty());
+}
+
+TEST_F(TarvexExe, NamesOutsideTheAnsiCodePage) {
+    // A desktop C:\...\Jörg\Desktop and reports with an umlaut, an en dash and Cyrillic (UTF-8 here).
+    const fs::path desktop = m_dir.Path() / fs::u8path("J\xC3\xB6rg") / "Desktop";
+    fs::create_directories(desktop);
+    m_shellDesktop.reset();
+    m_shellDesktop = std::make_unique<test::ShellDesktopFolder>(desktop);
+    const struct {
+        const char* pszReport;
+        const char* pszPriceFile;
+    } kReports[] = {
+        {"a006-Bericht-\xC3\xA4.xml", "a006price.txt"},
+        {"a021 \xE2\x80\x93 Woche.xml", "a021price.csv"},
+        {"a005-\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.xml", "a005price.csv"},
+    };
+    for (const auto& report : kReports) {
+        SCOPED_TRACE(report.pszReport);
+        auto driver = Start();
+        driver->DropFiles(m_hMain, {Report(report.pszReport)});
+        EXPECT_EQ(Answer(*driver), kCompletedOne);
+        EXPECT_EQ(driver->WaitForExit(), 0);
+        EXPECT_TRUE(fs::exists(desktop / report.pszPriceFile));
+    }
+}
+
+TEST_F(TarvexExe, AReportOnTheCommandLineIsConvertedAsADrop) {
+    auto driver = Start({Report("a021-Woche.xml").wstring()});
+    EXPECT_EQ(Answer(*driver), kCompletedOne);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+    EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a021price.csv"});
+}
+
+}  // namespace
+}  // namespace tarvex
