@@ -49,6 +49,7 @@ public:
         m_nBytes += nSize;
         return true;
     }
+    bool Sync(std::FILE*) override { return true; }
     bool Close(std::FILE*) override { return true; }
     bool Rename(const std::filesystem::path&, const std::filesystem::path&) override { return true; }
     bool Remove(const std::filesystem::path&) override { return true; }
@@ -57,8 +58,14 @@ public:
 
 private:
     // A real stream that is never written to: the writers only pass it back here.
+    // The null device, not tmpfile(): on Windows that creates its file in the
+    // drive's root, which a user without administrator rights may not write.
     static std::FILE* Sink() {
-        static std::FILE* const pFile = std::tmpfile();
+#ifdef _WIN32
+        static std::FILE* const pFile = std::fopen("NUL", "wb");
+#else
+        static std::FILE* const pFile = std::fopen("/dev/null", "wb");
+#endif
         return pFile;
     }
 };

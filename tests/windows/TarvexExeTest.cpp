@@ -5,6 +5,7 @@
 #include "GuiDriver.h"
 #include "ShellDesktopFolder.h"
 #include "TestSupport.h"
+#include "WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,35 @@ TEST_F(TarvexExe, AReportOnTheCommandLineIsConvertedAsADrop) {
     EXPECT_EQ(Answer(*driver), kCompletedOne);
     EXPECT_EQ(driver->WaitForExit(), 0);
     EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a021price.csv"});
+}
+
+TEST_F(TarvexExe, HelpShowsHowToUseTheTool) {
+    auto driver = Start();
+    // What F1 sends; a key posted from outside does not make the system send it.
+    // WM_HELP can only be sent; the send returns when the box is up and its time is out.
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    DWORD_PTR nResult = 0;
+    SendMessageTimeoutW(m_hMain, WM_HELP, 0, reinterpret_cast<LPARAM>(&help), SMTO_NORMAL, 300, &nResult);
+    const std::wstring strHelp = Answer(*driver);
+    for (const wchar_t* pszNamed : {L"a006", L"a005", L"a021", L"dm01", L"dd01", L"a006price.txt", L"dm01price.xml"})
+        EXPECT_NE(strHelp.find(pszNamed), std::wstring::npos) << fs::path(pszNamed).u8string();
+    EXPECT_NE(strHelp.find(m_desktop.wstring()), std::wstring::npos) << fs::path(strHelp).u8string();
+    GuiDriver::PressKey(m_hMain, VK_ESCAPE);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+}
+
+TEST(MinimisedWindow, IconIsCentredTruncatingTowardZero) {
+    const struct {
+        int nClientWidth;
+        int nX;
+    } kCases[] = {{36, 2}, {32, 0}, {30, 0}, {100, 34}};
+    for (const auto& iconCase : kCases) {
+        const RECT client{0, 0, iconCase.nClientWidth, iconCase.nClientWidth};
+        const POINT origin = win::MinimisedIconOrigin(client, 32, 32);
+        EXPECT_EQ(origin.x, iconCase.nX) << iconCase.nClientWidth;
+        EXPECT_EQ(origin.y, iconCase.nX) << iconCase.nClientWidth;
+    }
 }
 
 }  // namespace
