@@ -108,7 +108,8 @@ int CEffectiveDate::DoModal() { return exec(); }
 
 void CEffectiveDate::OnBnClickedOk() {
     const QDate selected = m_ctlCalendar->selectedDate();
-    const EffectiveDateCheck check = CheckEffectiveDate(CalendarDate{selected.year(), selected.month(), selected.day()});
+    const EffectiveDateCheck check =
+        CheckEffectiveDate(CalendarDate{selected.year(), selected.month(), selected.day()});
     if (!check.Accepted()) {
         AfxMessageBox(MakeMessage(*check.pRefusal), this);
         return;

@@ -9,8 +9,9 @@ namespace tarvex {
 
 void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(
-        QCoreApplication::translate("Tarvex", "Turns one exported KVT price report into its price file on the desktop. "
-                                              "Without REPORT, the window waits for a report to be dropped on it."));
+        QCoreApplication::translate("Tarvex",
+                                    "Turns one exported KVT price report into its price file on the desktop. "
+                                    "Without REPORT, the window waits for a report to be dropped on it."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("REPORT"),

@@ -32,9 +32,10 @@ QtMessageHandler g_pfnPreviousHandler = nullptr;
 
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
     if (type == QtFatalMsg) {
-        std::fputs("Tarvex cannot open its window: no display can be reached. "
-                   "To convert without one, use tarvex-convert.\n",
-                   stderr);
+        std::fputs(
+            "Tarvex cannot open its window: no display can be reached. "
+            "To convert without one, use tarvex-convert.\n",
+            stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }

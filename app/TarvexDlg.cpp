@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,8 +21,8 @@
 #include "DesktopFolder.h"
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
-#include "MessageBox.h"
 #include "HelpText.h"
+#include "MessageBox.h"
 #include "PathText.h"
 #include "PriceConversion.h"
 
@@ -49,7 +49,8 @@ std::filesystem::path LocalPathOf(const QUrl& url) {
 #ifdef _WIN32
     return std::filesystem::path(QDir::toNativeSeparators(url.toLocalFile()).toStdWString());
 #else
-    return std::filesystem::path(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    return std::filesystem::path(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
 #endif
 }
 

@@ -23,23 +23,23 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
-    case CommandLine::Action::Help:
-        out << CommandLineHelpText() << '\n'
-            << kUsage
-            << "\nexit status: 0 the price file was written\n"
-               "             1 the run stopped or was refused; nothing was created or changed\n"
-               "             2 usage error\n"
-               "             3 the price file was written but holds error rows (listed on\n"
-               "               stderr): do not send it\n";
-        return kExitCompleted;
-    case CommandLine::Action::Version:
-        out << "tarvex-convert " << TARVEX_VERSION << '\n';
-        return kExitCompleted;
-    case CommandLine::Action::UsageError:
-        err << "tarvex-convert: " << commandLine.strProblem << '\n' << kUsage;
-        return kExitUsage;
-    case CommandLine::Action::Convert:
-        break;
+        case CommandLine::Action::Help:
+            out << CommandLineHelpText() << '\n'
+                << kUsage
+                << "\nexit status: 0 the price file was written\n"
+                   "             1 the run stopped or was refused; nothing was created or changed\n"
+                   "             2 usage error\n"
+                   "             3 the price file was written but holds error rows (listed on\n"
+                   "               stderr): do not send it\n";
+            return kExitCompleted;
+        case CommandLine::Action::Version:
+            out << "tarvex-convert " << TARVEX_VERSION << '\n';
+            return kExitCompleted;
+        case CommandLine::Action::UsageError:
+            err << "tarvex-convert: " << commandLine.strProblem << '\n' << kUsage;
+            return kExitUsage;
+        case CommandLine::Action::Convert:
+            break;
     }
 
     CliPlatform::DesktopLookup desktopLookup = findDesktopFolder;
@@ -58,12 +58,12 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     // The core applies every rule: the path made absolute, the kind, the date.
     CliPlatform platform(out, err, desktopLookup, commandLine.effectiveDate);
     switch (HandleDroppedFiles({commandLine.report}, platform)) {
-    case ConversionOutcome::Completed:
-        return kExitCompleted;
-    case ConversionOutcome::CompletedWithErrorRows:
-        return kExitErrorRows;
-    case ConversionOutcome::Stopped:
-        break;
+        case ConversionOutcome::Completed:
+            return kExitCompleted;
+        case ConversionOutcome::CompletedWithErrorRows:
+            return kExitErrorRows;
+        case ConversionOutcome::Stopped:
+            break;
     }
     return kExitStopped;
 }

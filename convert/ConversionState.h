@@ -14,10 +14,10 @@ namespace tarvex {
 
 class CXmlDocWriter;
 
-extern PriceFileKind g_nKind;                      // kind of the current or last run
-extern std::unique_ptr<CXmlDocWriter> g_pWriter;   // writer of the current XML run
-extern pugi::xml_node g_pGroupElement;             // its Group element; empty when none
-extern std::string g_strEffectiveDate;             // last confirmed date, "MM/DD/YYYY"
-extern std::int16_t g_nErrorCount;                 // error rows of the last run, at most 32767
+extern PriceFileKind g_nKind;                     // kind of the current or last run
+extern std::unique_ptr<CXmlDocWriter> g_pWriter;  // writer of the current XML run
+extern pugi::xml_node g_pGroupElement;            // its Group element; empty when none
+extern std::string g_strEffectiveDate;            // last confirmed date, "MM/DD/YYYY"
+extern std::int16_t g_nErrorCount;                // error rows of the last run, at most 32767
 
 }  // namespace tarvex

@@ -137,25 +137,25 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
     }
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
-        case pugi::node_pcdata: {
-            std::string strText = CondenseAndDecode(child.value(), encoding);
-            if (IsBlank(strText)) continue;
-            first.kind = FirstChildNode::Kind::Text;
-            first.strText = std::move(strText);
-            return first;
-        }
-        case pugi::node_cdata:
-            // CDATA keeps its white space and is never decoded.
-            first.kind = FirstChildNode::Kind::Text;
-            first.strText = CdataText(child.value());
-            return first;
-        case pugi::node_element:
-            first.kind = FirstChildNode::Kind::Element;
-            first.element = child;
-            return first;
-        default:
-            first.kind = FirstChildNode::Kind::Other;
-            return first;
+            case pugi::node_pcdata: {
+                std::string strText = CondenseAndDecode(child.value(), encoding);
+                if (IsBlank(strText)) continue;
+                first.kind = FirstChildNode::Kind::Text;
+                first.strText = std::move(strText);
+                return first;
+            }
+            case pugi::node_cdata:
+                // CDATA keeps its white space and is never decoded.
+                first.kind = FirstChildNode::Kind::Text;
+                first.strText = CdataText(child.value());
+                return first;
+            case pugi::node_element:
+                first.kind = FirstChildNode::Kind::Element;
+                first.element = child;
+                return first;
+            default:
+                first.kind = FirstChildNode::Kind::Other;
+                return first;
         }
     }
     return first;

@@ -17,8 +17,8 @@ namespace tarvex {
 struct FirstChildNode {
     enum class Kind { None, Text, Element, Other };
     Kind kind = Kind::None;
-    std::string strText;    // for Kind::Text
-    pugi::xml_node element; // for Kind::Element
+    std::string strText;     // for Kind::Text
+    pugi::xml_node element;  // for Kind::Element
 };
 
 FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding);

@@ -15,7 +15,8 @@ struct KindRow {
     const char* pszFileName;  // what a path holding this code becomes
 };
 
-// Tested in this order; a later match overwrites an earlier one.
+// Tested in this order; a later match overwrites an earlier one. One row a line.
+// clang-format off
 constexpr KindRow kKindTable[] = {
     {"a006", "A006", KIND_A006, "a006price.txt"},
     {"a021", "A021", KIND_A005_A021, "a021price.csv"},
@@ -23,6 +24,7 @@ constexpr KindRow kKindTable[] = {
     {"dm01", "DM01", KIND_DM01, "dm01price.xml"},
     {"dd01", "DD01", KIND_DD01, "dd01price.xml"},
 };
+// clang-format on
 
 // "x, y or z" from the rows that pass, in table order.
 template <typename Select>
@@ -60,16 +62,16 @@ PriceFileKind DetectPriceFileKind(const std::filesystem::path& path) {
 
 std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& droppedPath) {
     switch (nKind) {
-    case KIND_A006:
-        return "a006price.txt";
-    case KIND_A005_A021:
-        return Contains(droppedPath, "a005") || Contains(droppedPath, "A005") ? "a005price.csv" : "a021price.csv";
-    case KIND_DM01:
-        return "dm01price.xml";
-    case KIND_DD01:
-        return "dd01price.xml";
-    default:
-        return {};
+        case KIND_A006:
+            return "a006price.txt";
+        case KIND_A005_A021:
+            return Contains(droppedPath, "a005") || Contains(droppedPath, "A005") ? "a005price.csv" : "a021price.csv";
+        case KIND_DM01:
+            return "dm01price.xml";
+        case KIND_DD01:
+            return "dd01price.xml";
+        default:
+            return {};
     }
 }
 

@@ -32,8 +32,8 @@ namespace {
 // condensing treats CR as white space and CDATA is normalised when it is read
 // (see ElementText). Text that opens an element is kept in the element itself,
 // which saves a node for nearly every value of a report.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
-                                   pugi::parse_declaration | pugi::parse_doctype | pugi::parse_embed_pcdata;
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
+                                   pugi::parse_doctype | pugi::parse_embed_pcdata;
 
 using Bytes = std::unique_ptr<char, FreeReportBytes>;
 
@@ -90,8 +90,8 @@ std::optional<FileBytes> RefuseIfTooLarge(std::uint64_t nFileSize) {
     const std::optional<std::uint64_t> available = AvailableMemoryBytes();
     if (bAddressable && (!available || nNeeded <= *available)) return std::nullopt;
     const std::uint64_t nGigabytes = std::max<std::uint64_t>(1, (nNeeded + kGigabyte - 1) / kGigabyte);
-    return Failure(ReportReadStatus::TooLarge, "it is too large for the memory available (needs about " +
-                                                   std::to_string(nGigabytes) + " GB)");
+    return Failure(ReportReadStatus::TooLarge,
+                   "it is too large for the memory available (needs about " + std::to_string(nGigabytes) + " GB)");
 }
 
 // Reads from an open descriptor or stream until its end, or until the piece
@@ -155,7 +155,8 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     const int nFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (nFd < 0) {
         const int nError = errno;
-        if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
+        if (nError == ENOENT || nError == ENOTDIR)
+            return Failure(ReportReadStatus::NotFound, "the file does not exist");
         return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
     }
     struct Closer {
@@ -196,10 +197,12 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
         if (nError == ENOENT) return Failure(ReportReadStatus::NotFound, "the file does not exist");
         return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
     }
-    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
+    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Failure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
     // Others may go on reading and writing it; a change is found below.
-    const HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE hFile =
+        CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
         const int nError = ErrnoFromWindowsError(GetLastError());
         if (nError == ENOENT) return Failure(ReportReadStatus::NotFound, "the file does not exist");
@@ -354,23 +357,24 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErro
                                      std::string("it is encoded in ") + pszWide +
                                          ", which this report format does not use");
     if (nFirstNul != std::string::npos)
-        return MakeReportReadFailure(ReportReadStatus::ContainsNul, "it contains a NUL byte, which XML does not allow (" +
-                                                                        LineAndColumn(pData, m_nSize, nFirstNul) + ")");
+        return MakeReportReadFailure(ReportReadStatus::ContainsNul,
+                                     "it contains a NUL byte, which XML does not allow (" +
+                                         LineAndColumn(pData, m_nSize, nFirstNul) + ")");
     const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
     const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
     const pugi::xml_parse_result parsed =
         m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kParseOptions, pugi::encoding_utf8);
     switch (parsed.status) {
-    case pugi::status_ok:
-        m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
-        return {};
-    case pugi::status_out_of_memory:
-        return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
-    case pugi::status_no_document_element:
-        return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
-    default:
-        nErrorOffset = nSkip + static_cast<std::size_t>(parsed.offset);
-        return MakeReportReadFailure(ReportReadStatus::NotWellFormed, parsed.description());
+        case pugi::status_ok:
+            m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
+            return {};
+        case pugi::status_out_of_memory:
+            return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+        case pugi::status_no_document_element:
+            return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
+        default:
+            nErrorOffset = nSkip + static_cast<std::size_t>(parsed.offset);
+            return MakeReportReadFailure(ReportReadStatus::NotWellFormed, parsed.description());
     }
 }
 

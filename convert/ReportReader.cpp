@@ -142,7 +142,8 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
          object = NextNamed(object, "FormattedReportObject")) {
         for (pugi::xml_node child = object.first_child(); child; child = child.next_sibling()) {
             const char* pszName = child.name();  // "" for text and comments
-            if (!HasName(pszName, "ObjectName") && !HasName(pszName, "Value") && !HasName(pszName, "TextValue")) continue;
+            if (!HasName(pszName, "ObjectName") && !HasName(pszName, "Value") && !HasName(pszName, "TextValue"))
+                continue;
             if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
             if (pszName[0] == 'O') {
                 AssignElementText(child, encoding, strObjectName);

@@ -14,8 +14,9 @@ std::string FormatTextPriceLine(PriceFileKind nKind, const PriceRow& row) {
     }
     // "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",=\"%s\",\"%s\"": the item code is written
     // as ="..." so that spreadsheets keep its leading zeros.
-    const std::string* const kFields[] = {&row.strOrderCode, &row.strDescription, &row.strUnitCode,
-                                          &row.strAmount,    &row.strUnitPrice,   &row.strItemCode,
+    const std::string* const kFields[] = {&row.strOrderCode,          &row.strDescription,
+                                          &row.strUnitCode,           &row.strAmount,
+                                          &row.strUnitPrice,          &row.strItemCode,
                                           &row.strCustomerDescription};
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         if (i > 0) strLine += ',';

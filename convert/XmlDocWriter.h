@@ -44,8 +44,7 @@ public:
     pugi::xml_node AddElement(pugi::xml_node parent, const std::string& strName, const std::string& strText) {
         return AddElement(parent, strName.c_str(), strText.c_str());
     }
-    std::int32_t SetElementAttribute(pugi::xml_node element, const std::string& strName,
-                                     const std::string& strValue) {
+    std::int32_t SetElementAttribute(pugi::xml_node element, const std::string& strName, const std::string& strValue) {
         return SetElementAttribute(element, strName.c_str(), strValue.c_str());
     }
     // Writes the document whole to the remembered path, or leaves the file as

@@ -62,31 +62,31 @@ private:
     std::size_t AppendEscapedByte(std::string_view strText, std::size_t i) {
         const unsigned char ch = static_cast<unsigned char>(strText[i]);
         switch (ch) {
-        case '&':
-            if (const std::size_t nLength = PassedThroughReferenceLength(strText, i)) {
-                Append(strText.data() + i, nLength);
-                return nLength;
+            case '&':
+                if (const std::size_t nLength = PassedThroughReferenceLength(strText, i)) {
+                    Append(strText.data() + i, nLength);
+                    return nLength;
+                }
+                Append("&amp;");
+                return 1;
+            case '<':
+                Append("&lt;");
+                return 1;
+            case '>':
+                Append("&gt;");
+                return 1;
+            case '"':
+                Append("&quot;");
+                return 1;
+            case '\'':
+                Append("&apos;");
+                return 1;
+            default: {
+                char szReference[8];
+                std::snprintf(szReference, sizeof szReference, "&#x%02X;", ch);
+                Append(szReference, 6);
+                return 1;
             }
-            Append("&amp;");
-            return 1;
-        case '<':
-            Append("&lt;");
-            return 1;
-        case '>':
-            Append("&gt;");
-            return 1;
-        case '"':
-            Append("&quot;");
-            return 1;
-        case '\'':
-            Append("&apos;");
-            return 1;
-        default: {
-            char szReference[8];
-            std::snprintf(szReference, sizeof szReference, "&#x%02X;", ch);
-            Append(szReference, 6);
-            return 1;
-        }
         }
     }
 

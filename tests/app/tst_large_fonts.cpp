@@ -34,8 +34,7 @@ void TestLargeFonts::capToRoom_data() {
     QTest::newRow("fits") << QSize(300, 200) << QSize(400, 300) << QSize(300, 200);
     QTest::newRow("fits exactly") << QSize(400, 300) << QSize(400, 300) << QSize(400, 300);
     QTest::newRow("too tall: a vertical bar widens it") << QSize(300, 400) << QSize(500, 300) << QSize(310, 300);
-    QTest::newRow("too wide: a horizontal bar heightens it") << QSize(600, 200) << QSize(500, 300)
-                                                              << QSize(500, 210);
+    QTest::newRow("too wide: a horizontal bar heightens it") << QSize(600, 200) << QSize(500, 300) << QSize(500, 210);
     QTest::newRow("too tall; its bar makes it too wide") << QSize(495, 400) << QSize(500, 300) << QSize(500, 300);
     QTest::newRow("too wide; its bar makes it too tall") << QSize(600, 295) << QSize(500, 300) << QSize(500, 300);
     QTest::newRow("both") << QSize(600, 400) << QSize(500, 300) << QSize(500, 300);
@@ -54,7 +53,8 @@ void TestLargeFonts::dateDialogFitsTheScreenWithEveryControlReachable() {
     QCOMPARE(pScreen->size() * pScreen->devicePixelRatio(), QSize(1280, 800));
     tarvex::CEffectiveDate dlg;
     // The layout alone would not fit: this is the case under test.
-    const QSize sizeLayout = tarvex::MapDialogRect(templates::kDateDialog, tarvex::DialogBaseUnitsOf(dlg.font())).size();
+    const QSize sizeLayout =
+        tarvex::MapDialogRect(templates::kDateDialog, tarvex::DialogBaseUnitsOf(dlg.font())).size();
     QVERIFY(sizeLayout.height() > pScreen->availableGeometry().height() ||
             sizeLayout.width() > pScreen->availableGeometry().width());
 
@@ -72,8 +72,8 @@ void TestLargeFonts::dateDialogFitsTheScreenWithEveryControlReachable() {
     QWidget* pViewport = pArea->viewport();
     QCalendarWidget* pCalendar = dlg.m_ctlCalendar;
     // Whole: at the layout's size, never below what the calendar needs.
-    QCOMPARE(pCalendar->size(), tarvex::MapDialogRect(templates::kDateCalendar,
-                                                      tarvex::DialogBaseUnitsOf(dlg.font())).size());
+    QCOMPARE(pCalendar->size(),
+             tarvex::MapDialogRect(templates::kDateCalendar, tarvex::DialogBaseUnitsOf(dlg.font())).size());
     QVERIFY(pCalendar->width() >= pCalendar->minimumSizeHint().width());
     QVERIFY(pCalendar->height() >= pCalendar->minimumSizeHint().height());
 

@@ -552,7 +552,8 @@ void TestMainWindow::f1TellsWhereThePriceFileGoes() {
     QVERIFY(help.strText.contains(QLatin1String("Ctrl+O")));
     QVERIFY2(help.strText.contains(QLatin1String("Its name must contain a006, a021, a005, dm01 or dd01.")),
              qPrintable(help.strText));
-    QVERIFY(help.strText.contains(QLatin1String("a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml")));
+    QVERIFY(help.strText.contains(
+        QLatin1String("a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml")));
     QVERIFY(pDlg->isVisible());
 }
 

@@ -34,7 +34,9 @@ ProcessRun RunConverter(const std::vector<std::string>& arguments, const std::st
 #ifdef _WIN32
     (void)strHome;
 #else
-    options.environment = {{"HOME", strHome}, {"XDG_CONFIG_HOME", strHome + "/.config"}, {"PATH", "/usr/bin:/bin"},
+    options.environment = {{"HOME", strHome},
+                           {"XDG_CONFIG_HOME", strHome + "/.config"},
+                           {"PATH", "/usr/bin:/bin"},
                            {"LANG", "C.UTF-8"}};
     for (const char* pszKeep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* pszValue = std::getenv(pszKeep)) options.environment.emplace_back(pszKeep, pszValue);
@@ -46,17 +48,17 @@ ProcessRun RunConverter(const std::vector<std::string>& arguments, const std::st
     for (std::string* pOutput : {&run.strOut, &run.strErr}) {
         std::string strLines;
         for (std::size_t i = 0; i < pOutput->size(); ++i)
-            if (!((*pOutput)[i] == '\r' && i + 1 < pOutput->size() && (*pOutput)[i + 1] == '\n')) strLines += (*pOutput)[i];
+            if (!((*pOutput)[i] == '\r' && i + 1 < pOutput->size() && (*pOutput)[i + 1] == '\n'))
+                strLines += (*pOutput)[i];
         *pOutput = strLines;
     }
 #endif
     return run;
 }
 
-const std::string kReport = test::ReportWithObjects(test::ReportObject("prdnum1", "883104") +
-                                                    test::ReportObject("Text3", "") +
-                                                    test::ReportObject("num11", "23.75") +
-                                                    test::ReportObject("cusprdnum1", "10452"));
+const std::string kReport =
+    test::ReportWithObjects(test::ReportObject("prdnum1", "883104") + test::ReportObject("Text3", "") +
+                            test::ReportObject("num11", "23.75") + test::ReportObject("cusprdnum1", "10452"));
 
 const std::string kXmlOutput =
     "<?xml version=\"1.0\" ?>\r\n"
@@ -88,7 +90,9 @@ protected:
         test::WriteFileBytes(strPath, strBytes);
         return strPath;
     }
-    ProcessRun Convert(const std::vector<std::string>& arguments) const { return RunConverter(arguments, Home(), m_dir / "reports"); }
+    ProcessRun Convert(const std::vector<std::string>& arguments) const {
+        return RunConverter(arguments, Home(), m_dir / "reports");
+    }
 
     test::TempDir m_dir;
 #ifdef _WIN32
@@ -176,18 +180,26 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         std::string strErr;
     } kStops[] = {
         {"noKindCode", {Report("week.xml")}, "Files names must start with a005, a006,a021,dm01,dd01\n"},
-        {"missingReport", {m_dir / "reports/a006-gone.xml"},
+        {"missingReport",
+         {m_dir / "reports/a006-gone.xml"},
          "Cannot read the report file " + (m_dir / "reports/a006-gone.xml") + ": the file does not exist.\n"},
-        {"folderAsReport", {m_dir / "reports/a006-folder.xml"},
+        {"folderAsReport",
+         {m_dir / "reports/a006-folder.xml"},
          "Cannot read the report file " + (m_dir / "reports/a006-folder.xml") + ": it is a folder, not a file.\n"},
-        {"dateMissing", {Report("dm01.xml")},
+        {"dateMissing",
+         {Report("dm01.xml")},
          "The effective date must be specified.  Process Stopped. Pass --effective-date MM/DD/YYYY.\n"},
-        {"priceFileGiven", {"--output-dir", m_dir / "reports", Report("a006price.txt")},
+        {"priceFileGiven",
+         {"--output-dir", m_dir / "reports", Report("a006price.txt")},
          "The given file is the price file itself. Give the exported report file instead.\n"},
-        {"dateOnAMonday", {"--effective-date", "06/02/2014", Report("dm01.xml")}, "The effective date must be a Sunday.\n"},
-        {"outputDirMissing", {"--output-dir", m_dir / "nowhere", Report("a006.xml")},
+        {"dateOnAMonday",
+         {"--effective-date", "06/02/2014", Report("dm01.xml")},
+         "The effective date must be a Sunday.\n"},
+        {"outputDirMissing",
+         {"--output-dir", m_dir / "nowhere", Report("a006.xml")},
          "The output folder does not exist: " + (m_dir / "nowhere") + "\n"},
-        {"outputDirIsAFile", {"--output-dir", Report("a006-file.xml"), Report("a006.xml")},
+        {"outputDirIsAFile",
+         {"--output-dir", Report("a006-file.xml"), Report("a006.xml")},
          "The output folder is not a folder: " + (m_dir / "reports/a006-file.xml") + "\n"},
     };
     for (const auto& stop : kStops) {
@@ -253,7 +265,8 @@ TEST_F(ConvertCommand, NoDesktopFolder) {
 
 TEST_F(ConvertCommand, OptionValuesJoinedWithAnEqualsSign) {
     std::filesystem::create_directory(m_dir.Path() / "out");
-    const ProcessRun run = Convert({"--output-dir=" + (m_dir / "out"), "--effective-date=06/01/2014", Report("dm01.xml")});
+    const ProcessRun run =
+        Convert({"--output-dir=" + (m_dir / "out"), "--effective-date=06/01/2014", Report("dm01.xml")});
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(test::ReadFileBytes(m_dir / "out/dm01price.xml"), kXmlOutput);
     for (const char* pszEmpty : {"--output-dir=", "--effective-date="}) {
@@ -268,10 +281,14 @@ TEST_F(ConvertCommand, OptionValuesJoinedWithAnEqualsSign) {
 }
 
 TEST_F(ConvertCommand, UsageErrorsExitTwo) {
-    const std::vector<std::vector<std::string>> kUsageErrors = {
-        {}, {"a.xml", "b.xml"}, {"--bogus", "a006.xml"}, {"a006.xml", "--output-dir"}, {"--help", "a006.xml"},
-        {"--output-dir", "x", "--output-dir", "y", "a006.xml"}, {"--output-dir=x", "--output-dir", "y", "a006.xml"},
-        {"--output-dir-x", "a006.xml"}};
+    const std::vector<std::vector<std::string>> kUsageErrors = {{},
+                                                                {"a.xml", "b.xml"},
+                                                                {"--bogus", "a006.xml"},
+                                                                {"a006.xml", "--output-dir"},
+                                                                {"--help", "a006.xml"},
+                                                                {"--output-dir", "x", "--output-dir", "y", "a006.xml"},
+                                                                {"--output-dir=x", "--output-dir", "y", "a006.xml"},
+                                                                {"--output-dir-x", "a006.xml"}};
     for (const auto& arguments : kUsageErrors) {
         const ProcessRun run = Convert(arguments);
         EXPECT_EQ(run.nExit, 2);
@@ -287,8 +304,10 @@ TEST_F(ConvertCommand, HelpAndVersion) {
     EXPECT_EQ(help.nExit, 0);
     EXPECT_NE(help.strOut.find("usage: tarvex-convert"), std::string::npos);
     // Every code and file name of the kind table, and no dropping on a command line.
-    for (const char* pszNamed : {"a006, a021, a005, dm01 or dd01", "a006price.txt, a021price.csv, a005price.csv, "
-                                 "dm01price.xml or dd01price.xml", "For dm01 and dd01 give --effective-date"})
+    for (const char* pszNamed : {"a006, a021, a005, dm01 or dd01",
+                                 "a006price.txt, a021price.csv, a005price.csv, "
+                                 "dm01price.xml or dd01price.xml",
+                                 "For dm01 and dd01 give --effective-date"})
         EXPECT_NE(help.strOut.find(pszNamed), std::string::npos) << pszNamed << '\n' << help.strOut;
     EXPECT_EQ(help.strOut.find("rop"), std::string::npos) << help.strOut;
     for (const char* pszStatus : {"0 the price file", "1 the run stopped", "2 usage", "3 the price file"})
@@ -301,10 +320,10 @@ TEST_F(ConvertCommand, HelpAndVersion) {
 // Error rows: the file is written whole, each row is told on stderr, the
 // warning on stdout, and the status says not to send the file.
 TEST_F(ConvertCommand, ErrorRowsExitThree) {
-    const std::string strRows =
-        test::ReportObject("prdnum1", "3&quot;11") + test::ReportObject("num11", "12,50") +
-        test::ReportObject("cusprdnum1", "707") + test::ReportObject("num11", "1.00") +
-        test::ReportObject("cusprdnum1", "808") + test::ReportObject("cusprdnum1", "7&#10;&#x1B;[2J");
+    const std::string strRows = test::ReportObject("prdnum1", "3&quot;11") + test::ReportObject("num11", "12,50") +
+                                test::ReportObject("cusprdnum1", "707") + test::ReportObject("num11", "1.00") +
+                                test::ReportObject("cusprdnum1", "808") +
+                                test::ReportObject("cusprdnum1", "7&#10;&#x1B;[2J");
     const struct {
         const char* pszReport;
         const char* pszPriceFile;
@@ -333,8 +352,8 @@ TEST_F(ConvertCommand, ErrorRowsExitThree) {
         EXPECT_EQ(test::ReadFileBytes(Desktop() + "/" + kind.pszPriceFile), kind.strBytes) << kind.pszReport;
     }
 
-    const ProcessRun xml = Convert({"--effective-date", "06/01/2014",
-                                    Report("dm01-week.xml", test::ReportWithObjects(strRows))});
+    const ProcessRun xml =
+        Convert({"--effective-date", "06/01/2014", Report("dm01-week.xml", test::ReportWithObjects(strRows))});
     EXPECT_EQ(xml.nExit, 3);
     EXPECT_EQ(xml.strOut, test::ErrorRowsMessage(2) + "\n");
     // Each XML row consumes the order code and the amount it writes.

@@ -57,7 +57,8 @@ const HostileCase kHostileCases[] = {
      "Cannot read the report file: it is encoded in UTF-16"},
     {"utf16WithoutByteOrderMark", Utf16Le(test::ReportWithObjects(kItem)),
      "Cannot read the report file: it is encoded in UTF-16"},
-    {"utf32WithoutByteOrderMark", std::string("<\0\0\0r\0\0\0", 8), "Cannot read the report file: it is encoded in UTF-32"},
+    {"utf32WithoutByteOrderMark", std::string("<\0\0\0r\0\0\0", 8),
+     "Cannot read the report file: it is encoded in UTF-32"},
     {"nulBytes", std::string("<r>\n<a>x\0y</a></r>", 17),
      "Cannot read the report file: it contains a NUL byte, which XML does not allow (line 2, column 5)."},
     {"internalDtdSubsetKeepsTheRoot",
@@ -78,7 +79,8 @@ const HostileCase kHostileCases[] = {
      test::ReportWithObjects("<FormattedReportObject><ObjectName>cusprdnum1</ObjectName><Value>" +
                              Repeat("<v>", 200000) + Repeat("</v>", 200000) + "</Value></FormattedReportObject>"),
      "Errors in this file.\nError Count: 1."},
-    {"hundredThousandAttributes", [] {
+    {"hundredThousandAttributes",
+     [] {
          std::string strAttributes;
          for (int i = 0; i < 100000; ++i) strAttributes += " a" + std::to_string(i) + "=\"v\"";
          return "<r><FormattedAreaPair" + strAttributes + "/></r>";

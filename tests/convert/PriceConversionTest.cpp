@@ -73,9 +73,9 @@ TEST(XmlPriceOutput, BothXmlKindsWriteTheSameDocument) {
 }
 
 TEST(XmlPriceOutput, RowsConsumeTheirValuesWhileTextRowsRepeatThem) {
-    const std::string strReport = ReportWithObjects(ReportObject("prdnum1", "1") + ReportObject("num11", "2.00") +
-                                                    ReportObject("Text3", "") + ReportObject("cusprdnum1", "A") +
-                                                    ReportObject("cusprdnum1", "B"));
+    const std::string strReport =
+        ReportWithObjects(ReportObject("prdnum1", "1") + ReportObject("num11", "2.00") + ReportObject("Text3", "") +
+                          ReportObject("cusprdnum1", "A") + ReportObject("cusprdnum1", "B"));
     const test::ConversionResult xml = test::ConvertReport(strReport, "dm01.xml");
     ASSERT_TRUE(xml.output);
     EXPECT_NE(xml.output->find("<Cost ordercode=\"1\" receivingunitsize=\"1\" amount=\"2.00\""), std::string::npos);
@@ -98,7 +98,8 @@ TEST(XmlPriceOutput, EveryStartDateIsTheConfirmedDate) {
     const test::ConversionResult result = test::ConvertReport(kTwoItems, "dm01.xml", CalendarDate{2009, 7, 3});
     ASSERT_TRUE(result.output);
     EXPECT_EQ(result.output->find("06/01/2014"), std::string::npos);
-    EXPECT_NE(result.output->find("startdate=\"07/03/2009\" />\r\n            </Costs>\r\n        </Item>\r\n    </Group>"),
+    EXPECT_NE(result.output->find(
+                  "startdate=\"07/03/2009\" />\r\n            </Costs>\r\n        </Item>\r\n    </Group>"),
               std::string::npos);
     EXPECT_EQ(g_strEffectiveDate, "07/03/2009");
 }
@@ -237,10 +238,12 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
          "Failed to write the price file: cannot create a file in the output folder (Permission denied)."},
         {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device).",
          nullptr},
-        {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error).", nullptr},
+        {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error).",
+         nullptr},
         {Step::Link, "Failed to write the price file: cannot name the file in the output folder (Input/output error).",
          nullptr},
-        {Step::Close, "Failed to write the price file: cannot close in the output folder (Input/output error).", nullptr},
+        {Step::Close, "Failed to write the price file: cannot close in the output folder (Input/output error).",
+         nullptr},
         {Step::Rename,
          "Failed to write the price file: cannot replace the file in the output folder (No such file or directory).",
          nullptr},
@@ -283,7 +286,8 @@ TEST_F(ConversionRun, TheSystemsReasonFollowsTheOpenFailure) {
     const std::filesystem::path tooLong = m_dir.Path() / std::string(300, 'd');
     m_platform.desktop = tooLong;
     EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. Cannot create a file in the output folder (File name too long).");
+    EXPECT_EQ(OnlyMessage(),
+              "Failed to Open Output file. Cannot create a file in the output folder (File name too long).");
     m_platform.desktop = Desktop();
     m_platform.messages.clear();
 #endif

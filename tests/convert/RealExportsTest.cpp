@@ -30,8 +30,10 @@ TEST(RealExports, EachConvertsCleanlyToNoEntries) {
             EXPECT_EQ(result.outcome, ConversionOutcome::Completed) << strPath << ": " << result.LastMessage();
             EXPECT_EQ(result.LastMessage(), test::CompletionMessage(0)) << strPath;
             ASSERT_TRUE(result.output) << strPath;
-            if (pszName[0] == 'a') EXPECT_EQ(*result.output, "") << strPath;
-            else EXPECT_EQ(result.output->find("<Item"), std::string::npos) << strPath;
+            if (pszName[0] == 'a')
+                EXPECT_EQ(*result.output, "") << strPath;
+            else
+                EXPECT_EQ(result.output->find("<Item"), std::string::npos) << strPath;
         }
     }
 }
@@ -54,8 +56,9 @@ TEST(RealExports, PriceObjectsInARealLayoutAreFound) {
         "<Value>&quot;7&apos;</Value>\n</FormattedReportObject>\n</FormattedReportObjects>\n</FormattedSection>\n"
         "</FormattedSections>\n</FormattedArea>\n";
     // Three more levels under the third, so the details sit at the sixth.
-    strBytes.insert(nDetails + strInner.size(), "\n" + strExtra + strObjects +
-                                                    "</FormattedAreaPair>\n</FormattedAreaPair>\n</FormattedAreaPair>\n");
+    strBytes.insert(nDetails + strInner.size(),
+                    "\n" + strExtra + strObjects +
+                        "</FormattedAreaPair>\n</FormattedAreaPair>\n</FormattedAreaPair>\n");
     const test::ConversionResult result = test::ConvertReport(strBytes, "a006-export.xml");
     EXPECT_EQ(result.LastMessage(), test::CompletionMessage(1));
     EXPECT_EQ(result.output, "\"7',1.00\r\n");

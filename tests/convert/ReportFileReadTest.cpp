@@ -56,7 +56,8 @@ TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
         {"grown", [&] { std::filesystem::resize_file(strPath, strReport.size() + 10); }},
         {"onlyItsTimeChanged",
          [&] {
-             std::filesystem::last_write_time(strPath, std::filesystem::last_write_time(strPath) - std::chrono::hours(24));
+             std::filesystem::last_write_time(strPath,
+                                              std::filesystem::last_write_time(strPath) - std::chrono::hours(24));
          }},
     };
     for (const auto& change : kChanges) {

@@ -42,8 +42,8 @@ const WalkCase kWalkCases[] = {
      "707,12.50\r\n", 1},
     {"areaUnderFifthLevelIsNotRead", "<r>" + Pairs(5, DetailArea(kItem707)) + "</r>", "a006.xml", "", 0},
     {"areaUnderSeventhLevelIsNotRead", "<r>" + Pairs(7, DetailArea(kItem707)) + "</r>", "a006.xml", "", 0},
-    {"otherElementFirstInRootDoesNotStopTheWalk", "<r><Header/>" + Pairs(6, DetailArea(kItem707)) + "</r>",
-     "a006.xml", "707,12.50\r\n", 1},
+    {"otherElementFirstInRootDoesNotStopTheWalk", "<r><Header/>" + Pairs(6, DetailArea(kItem707)) + "</r>", "a006.xml",
+     "707,12.50\r\n", 1},
     {"everyPairAndSectionIsVisitedInOrder",
      "<r>" + Pairs(6, DetailArea(ReportObject("cusprdnum1", "1")) + DetailArea(ReportObject("cusprdnum1", "2"))) +
          Pairs(6, DetailArea(ReportObject("cusprdnum1", "3"))) + "</r>",
@@ -105,8 +105,8 @@ class ReportWalk : public testing::TestWithParam<WalkCase> {};
 TEST_P(ReportWalk, YieldsTheExpectedRows) {
     const WalkCase& walkCase = GetParam();
     const test::ConversionResult result = test::ConvertReport(walkCase.strReport, walkCase.pszReportName);
-    ASSERT_EQ(result.outcome, walkCase.nErrorRows ? ConversionOutcome::CompletedWithErrorRows
-                                                  : ConversionOutcome::Completed)
+    ASSERT_EQ(result.outcome,
+              walkCase.nErrorRows ? ConversionOutcome::CompletedWithErrorRows : ConversionOutcome::Completed)
         << result.LastMessage();
     EXPECT_EQ(result.LastMessage(), walkCase.nErrorRows ? test::ErrorRowsMessage(walkCase.nErrorRows)
                                                         : test::CompletionMessage(walkCase.nEntries));
@@ -132,7 +132,8 @@ const UnreadableCase kUnreadableCases[] = {
      "its root element does not begin with an element."},
     {"emptyRoot", "<r>  </r>", "its root element is empty."},
     {"noRootElement", "<?xml version=\"1.0\"?><!-- nothing -->", "it holds no root element."},
-    {"mismatchedTags", "<r>\n<a>\n</b></r>", "it is not well-formed XML (Start-end tags mismatch at line 3, column 3)."},
+    {"mismatchedTags", "<r>\n<a>\n</b></r>",
+     "it is not well-formed XML (Start-end tags mismatch at line 3, column 3)."},
 };
 
 class UnreadableReport : public testing::TestWithParam<UnreadableCase> {};

@@ -64,7 +64,7 @@ TEST_P(TemporaryFileCleanup, RemovesTheNamedFileAndEndsByTheSignal) {
     test::WriteFileBytes((desktop / "a006price.txt").string(), "older");
     const std::string strReport = dir / "a006.xml";
     test::WriteFileBytes(strReport, test::ReportWithObjects(test::ReportObject("num11", "1.00") +
-                                                         test::ReportObject("cusprdnum1", "707")));
+                                                            test::ReportObject("cusprdnum1", "707")));
 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);

@@ -41,14 +41,15 @@ Answers AskBoth(const std::string& strHome, const std::filesystem::path& workDir
         unsetenv("XDG_CONFIG_HOME");
         setenv("HOME", strHome.c_str(), 1);
         const std::string strAnswers = Describe(FindDesktopFolder()) + '\n' + Describe(FindDesktopFolderGLib());
-        const bool bWritten = write(fds[1], strAnswers.data(), strAnswers.size()) ==
-                              static_cast<ssize_t>(strAnswers.size());
+        const bool bWritten =
+            write(fds[1], strAnswers.data(), strAnswers.size()) == static_cast<ssize_t>(strAnswers.size());
         _exit(bWritten ? 0 : 1);
     }
     close(fds[1]);
     std::string strBytes;
     char szBuffer[4096];
-    for (ssize_t n; (n = read(fds[0], szBuffer, sizeof szBuffer)) > 0;) strBytes.append(szBuffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds[0], szBuffer, sizeof szBuffer)) > 0;)
+        strBytes.append(szBuffer, static_cast<std::size_t>(n));
     close(fds[0]);
     int nStatus = 0;
     waitpid(pid, &nStatus, 0);
@@ -64,7 +65,9 @@ TEST(DesktopFolderAgreement, QtAndGLibFindTheSameFolder) {
         std::filesystem::create_directories(strHome + "/.config");
         test::WriteFileBytes(strHome + "/.config/user-dirs.dirs", strLine + "\n");
     };
-    const auto folder = [&](const std::string& strName) { std::filesystem::create_directories(strHome + "/" + strName); };
+    const auto folder = [&](const std::string& strName) {
+        std::filesystem::create_directories(strHome + "/" + strName);
+    };
     const std::string kNone = "(none)";
 
     const struct {
@@ -73,20 +76,41 @@ TEST(DesktopFolderAgreement, QtAndGLibFindTheSameFolder) {
         std::string strHomeVariable;  // HOME as the process sees it
         std::string strQt, strGLib;
     } kCases[] = {
-        {"setUnderHome", [&] { userDirs("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\""); folder("Schreibtisch"); }, strHome,
-         strHome + "/Schreibtisch", strHome + "/Schreibtisch"},
-        {"setAbsolute", [&] { userDirs("XDG_DESKTOP_DIR=\"" + strHome + "/Bureau\""); folder("Bureau"); }, strHome,
-         strHome + "/Bureau", strHome + "/Bureau"},
+        {"setUnderHome",
+         [&] {
+             userDirs("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"");
+             folder("Schreibtisch");
+         },
+         strHome, strHome + "/Schreibtisch", strHome + "/Schreibtisch"},
+        {"setAbsolute",
+         [&] {
+             userDirs("XDG_DESKTOP_DIR=\"" + strHome + "/Bureau\"");
+             folder("Bureau");
+         },
+         strHome, strHome + "/Bureau", strHome + "/Bureau"},
         {"unsetFallsBackToDesktop", [&] { folder("Desktop"); }, strHome, strHome + "/Desktop", strHome + "/Desktop"},
-        {"setButMissing", [&] { userDirs("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\""); folder("Desktop"); }, strHome,
-         kNone, kNone},
+        {"setButMissing",
+         [&] {
+             userDirs("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"");
+             folder("Desktop");
+         },
+         strHome, kNone, kNone},
         {"unsetAndMissing", [] {}, strHome, kNone, kNone},
         {"relativeHome", [&] { folder("Desktop"); }, "home", kNone, kNone},
         // Not a path the user-dirs rule allows, and never one under the working folder.
-        {"relativeEntry", [&] { userDirs("XDG_DESKTOP_DIR=\"Schreibtisch\""); folder("Desktop"); folder("../Schreibtisch"); },
+        {"relativeEntry",
+         [&] {
+             userDirs("XDG_DESKTOP_DIR=\"Schreibtisch\"");
+             folder("Desktop");
+             folder("../Schreibtisch");
+         },
          strHome, kNone, kNone},
-        {"relativeEntryUnquoted", [&] { userDirs("XDG_DESKTOP_DIR=Schreibtisch"); folder("Desktop"); }, strHome, kNone,
-         kNone},
+        {"relativeEntryUnquoted",
+         [&] {
+             userDirs("XDG_DESKTOP_DIR=Schreibtisch");
+             folder("Desktop");
+         },
+         strHome, kNone, kNone},
     };
     for (const auto& kase : kCases) {
         std::filesystem::remove_all(strHome);

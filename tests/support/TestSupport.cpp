@@ -64,10 +64,9 @@ TempDir::~TempDir() {
     std::error_code error;
     // Make read-only files left by a test removable again.
     // increment(error), not ++: a folder the iterator cannot enter must not throw here.
-    for (std::filesystem::recursive_directory_iterator it(m_path, error), end; !error && it != end;
-         it.increment(error))
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
+    for (std::filesystem::recursive_directory_iterator it(m_path, error), end; !error && it != end; it.increment(error))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     error);
     std::filesystem::remove_all(m_path, error);
 }
 
@@ -211,7 +210,8 @@ std::string CompletionMessage(long nEntries) {
 }
 
 std::string ErrorRowsMessage(long nErrorRows) {
-    return "Errors in this file.\nError Count: " + std::to_string(nErrorRows) + ".\nDon't send this file - it is invalid.";
+    return "Errors in this file.\nError Count: " + std::to_string(nErrorRows) +
+           ".\nDon't send this file - it is invalid.";
 }
 
 }  // namespace tarvex::test
