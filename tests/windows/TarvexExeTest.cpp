@@ -212,6 +212,24 @@ TEST_F(TarvexExe, HelpShowsHowToUseTheTool) {
     EXPECT_EQ(driver->WaitForExit(), 0);
 }
 
+TEST_F(TarvexExe, ADoubleClickOpensTheChooserForOneReport) {
+    const fs::path report = Report("a006-chosen.xml");
+    auto driver = Start();
+    PostMessageW(m_hMain, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    const HWND hChooser = driver->FindDialog(L"Choose the Report File");
+    ASSERT_NE(hChooser, nullptr);
+    // The file name box of the chooser (cmb13, with its edit edt1 in older layouts).
+    constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+    const HWND hName = GetDlgItem(hChooser, kFileNameCombo) ? GetDlgItem(hChooser, kFileNameCombo)
+                                                            : GetDlgItem(hChooser, kFileNameEdit);
+    ASSERT_NE(hName, nullptr);
+    SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(report.wstring().c_str()));
+    GuiDriver::Click(hChooser, IDOK);
+    EXPECT_EQ(Answer(*driver), kCompletedOne);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+    EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+}
+
 TEST(MinimisedWindow, IconIsCentredTruncatingTowardZero) {
     const struct {
         int nClientWidth;
