@@ -58,8 +58,9 @@ protected:
         return path;
     }
 
-    std::unique_ptr<GuiDriver> Start(const std::vector<std::wstring>& arguments = {}) {
-        auto driver = std::make_unique<GuiDriver>(fs::absolute(TARVEX_EXE), arguments);
+    std::unique_ptr<GuiDriver> Start(const std::vector<std::wstring>& arguments = {},
+                                     const fs::path& program = fs::absolute(TARVEX_EXE)) {
+        auto driver = std::make_unique<GuiDriver>(program, arguments);
         m_hMain = driver->FindDialog(kMainCaption);
         EXPECT_NE(m_hMain, nullptr) << "no main window";
         return driver;
@@ -118,6 +119,7 @@ TEST_F(TarvexExe, ADropOfEachKindWritesItsPriceFileAndEndsTheProgram) {
 TEST_F(TarvexExe, RefusedDropsLeaveTheWindowOpenForTheNext) {
     auto driver = Start();
     driver->DropFiles(m_hMain, {Report("a006-one.xml"), Report("a006-two.xml")});
+    EXPECT_EQ(GetWindow(driver->FindMessageBox(), GW_OWNER), m_hMain);
     EXPECT_EQ(Answer(*driver), L"Only Drag 1 file, please.");
     driver->DropFiles(m_hMain, {Report("week.xml")});
     EXPECT_EQ(Answer(*driver), L"Files names must start with a005, a006,a021,dm01,dd01");
@@ -133,7 +135,8 @@ TEST_F(TarvexExe, RefusedDropsLeaveTheWindowOpenForTheNext) {
 TEST_F(TarvexExe, AMondayIsRefusedInTheDialogThenAFridayIsTaken) {
     auto driver = Start();
     driver->DropFiles(m_hMain, {Report("dm01.xml")});
-    const HWND hDate = PickDay(*driver, 2014, 6, 2);  // a Monday
+    const HWND hDate = PickDay(*driver, 2014, 6, 2);                  // a Monday
+    EXPECT_EQ(GetWindow(driver->FindMessageBox(), GW_OWNER), hDate);  // the refusal is over the dialog
     EXPECT_EQ(Answer(*driver), L"The effective date must be a Sunday.");
     EXPECT_EQ(driver->FindDialog(kDateCaption), hDate);  // the dialog stays
     PickDay(*driver, 2014, 6, 6);
@@ -228,6 +231,20 @@ TEST_F(TarvexExe, ADoubleClickOpensTheChooserForOneReport) {
     EXPECT_EQ(Answer(*driver), kCompletedOne);
     EXPECT_EQ(driver->WaitForExit(), 0);
     EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+}
+
+TEST_F(TarvexExe, MessageBoxesAreTitledWithTheProgramFileName) {
+    const fs::path renamed = m_dir.Path() / "Preise.exe";
+    fs::copy_file(fs::absolute(TARVEX_EXE), renamed);
+    auto driver = Start({Report("week.xml").wstring()}, renamed);
+    const HWND hBox = driver->FindMessageBox();
+    ASSERT_NE(hBox, nullptr);
+    wchar_t szTitle[64] = {};
+    GetWindowTextW(hBox, szTitle, 64);
+    EXPECT_EQ(std::wstring(szTitle), L"Preise");
+    EXPECT_EQ(Answer(*driver), L"Files names must start with a005, a006,a021,dm01,dd01");
+    GuiDriver::PressKey(m_hMain, VK_ESCAPE);
+    EXPECT_EQ(driver->WaitForExit(), 0);
 }
 
 TEST(MinimisedWindow, IconIsCentredTruncatingTowardZero) {
