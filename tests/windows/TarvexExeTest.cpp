@@ -247,6 +247,18 @@ TEST_F(TarvexExe, MessageBoxesAreTitledWithTheProgramFileName) {
     EXPECT_EQ(driver->WaitForExit(), 0);
 }
 
+TEST_F(TarvexExe, ErrorRowsAreListedInTheBox) {
+    const std::string strReport =
+        test::ReportWithObjects(test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", "10452"));
+    auto driver = Start();
+    driver->DropFiles(m_hMain, {Report("a006-week.xml", strReport)});
+    const std::string strExpected =
+        test::ErrorRowsMessage(1) + "\n\nrow 1 (item 10452): the amount \"12,50\" is not a number\n";
+    EXPECT_EQ(fs::path(Answer(*driver)).u8string(), strExpected);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+    EXPECT_EQ(test::ReadFileBytes(m_desktop / "a006price.txt"), "10452,12,50\r\n");  // written whole, not to be sent
+}
+
 TEST(MinimisedWindow, IconIsCentredTruncatingTowardZero) {
     const struct {
         int nClientWidth;
