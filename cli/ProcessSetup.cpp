@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cstdlib>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +16,18 @@
 #endif
 
 namespace tarvex::cli {
+
+#ifdef _WIN32
+namespace {
+
+// The code page is the console's, not the process's: it is put back at exit,
+// so the user's console is left as it was.
+UINT g_nConsoleOutputCodePage = 0;
+
+void RestoreConsoleOutputCodePage() { SetConsoleOutputCP(g_nConsoleOutputCodePage); }
+
+}  // namespace
+#endif
 
 void PrepareProcess() {
 #ifndef _WIN32
@@ -28,8 +42,10 @@ void PrepareProcess() {
     std::signal(SIGPIPE, SIG_IGN);
 #else
     // The messages are UTF-8 (a path may hold any character); a console
-    // would otherwise show them in its OEM code page.
-    SetConsoleOutputCP(CP_UTF8);
+    // would otherwise show them in its OEM code page. No console: nothing to do.
+    g_nConsoleOutputCodePage = GetConsoleOutputCP();
+    if (g_nConsoleOutputCodePage != 0 && g_nConsoleOutputCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(RestoreConsoleOutputCodePage);
 #endif
     InstallTemporaryFileCleanup();
 }
