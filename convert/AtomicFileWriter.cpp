@@ -32,6 +32,20 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path targetPath, FileSystem&
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
 
+template <typename Place>
+bool AtomicFileWriter::TakeTemporaryName(Place place) {
+    for (unsigned nAttempt = 0; nAttempt < kNameAttempts; ++nAttempt) {
+        m_tempPath = MakeTempPath(m_targetPath, nAttempt);
+        m_listing.emplace(m_tempPath);  // before it exists, so no signal can miss it
+        errno = 0;
+        if (place(m_tempPath)) return true;
+        m_listing.reset();
+        if (errno != EEXIST) break;
+    }
+    m_tempPath.clear();
+    return false;
+}
+
 bool AtomicFileWriter::Open() {
     Abandon();
     m_strError.clear();
@@ -49,26 +63,18 @@ bool AtomicFileWriter::Open() {
         return false;
     }
     m_pFile = m_fileSystem.CreateUnnamed(FolderOf(m_targetPath));
-    if (!m_pFile && !CreateNamed()) return false;
+    const auto createUnderName = [this](const std::filesystem::path& path) {
+        m_pFile = m_fileSystem.CreateExclusive(path);
+        return m_pFile != nullptr;
+    };
+    if (!m_pFile && !TakeTemporaryName(createUnderName)) {
+        Fail("create a file");
+        return false;
+    }
     // Set before the first byte, so that a file only its owner may read is
     // never readable by others, not even while it is written.
     if (bTargetExists) m_fileSystem.SetPermissions(m_pFile, target.permissions());
     return true;
-}
-
-bool AtomicFileWriter::CreateNamed() {
-    for (unsigned nAttempt = 0; nAttempt < kNameAttempts; ++nAttempt) {
-        m_tempPath = MakeTempPath(m_targetPath, nAttempt);
-        m_listing.emplace(m_tempPath);  // before it exists, so no signal can miss it
-        errno = 0;
-        m_pFile = m_fileSystem.CreateExclusive(m_tempPath);
-        if (m_pFile) return true;
-        m_listing.reset();
-        if (errno != EEXIST) break;
-    }
-    m_tempPath.clear();
-    Fail("create a file");
-    return false;
 }
 
 bool AtomicFileWriter::Write(std::string_view strBytes) {
@@ -100,7 +106,10 @@ bool AtomicFileWriter::Commit() {
         // older file; else it gets a temporary name and replaces the older one.
         errno = 0;
         bInPlace = m_fileSystem.Link(m_pFile, m_targetPath);
-        if (!bInPlace && (errno != EEXIST || !LinkUnderTemporaryName())) {
+        const auto linkUnderName = [this](const std::filesystem::path& path) {
+            return m_fileSystem.Link(m_pFile, path);
+        };
+        if (!bInPlace && (errno != EEXIST || !TakeTemporaryName(linkUnderName))) {
             Fail("name the file");
             Abandon();
             return false;
@@ -127,19 +136,6 @@ bool AtomicFileWriter::Commit() {
     m_listing.reset();
     m_fileSystem.SyncFolder(FolderOf(m_targetPath));
     return true;
-}
-
-bool AtomicFileWriter::LinkUnderTemporaryName() {
-    for (unsigned nAttempt = 0; nAttempt < kNameAttempts; ++nAttempt) {
-        m_tempPath = MakeTempPath(m_targetPath, nAttempt);
-        m_listing.emplace(m_tempPath);
-        errno = 0;
-        if (m_fileSystem.Link(m_pFile, m_tempPath)) return true;
-        m_listing.reset();
-        if (errno != EEXIST) break;
-    }
-    m_tempPath.clear();
-    return false;
 }
 
 void AtomicFileWriter::Abandon() {

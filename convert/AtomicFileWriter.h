@@ -40,8 +40,11 @@ public:
     const std::string& ErrorText() const { return m_strError; }
 
 private:
-    bool CreateNamed();
-    bool LinkUnderTemporaryName();
+    // Gives the file a hidden name beside the target: place makes the file
+    // under the name, or links it there. Other names are tried while one is
+    // taken; false (with errno) when no name could be had.
+    template <typename Place>
+    bool TakeTemporaryName(Place place);
     void Fail(const char* pszStep);
 
     std::filesystem::path m_targetPath;
