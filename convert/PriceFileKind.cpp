@@ -61,18 +61,15 @@ PriceFileKind DetectPriceFileKind(const std::filesystem::path& path) {
 }
 
 std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& droppedPath) {
-    switch (nKind) {
-        case KIND_A006:
-            return "a006price.txt";
-        case KIND_A005_A021:
-            return Contains(droppedPath, "a005") || Contains(droppedPath, "A005") ? "a005price.csv" : "a021price.csv";
-        case KIND_DM01:
-            return "dm01price.xml";
-        case KIND_DD01:
-            return "dd01price.xml";
-        default:
-            return {};
+    // The kind's first row gives its name unless a later row of the kind
+    // matches the path: a021 unless the path holds a005.
+    const char* pszName = nullptr;
+    for (const KindRow& row : kKindTable) {
+        if (row.nKind != nKind) continue;
+        if (!pszName || Contains(droppedPath, row.pszLower) || Contains(droppedPath, row.pszUpper))
+            pszName = row.pszFileName;
     }
+    return pszName ? pszName : std::string();
 }
 
 std::string KindCodeList() {
