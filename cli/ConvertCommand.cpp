@@ -6,7 +6,6 @@
 #include "Messages.h"
 #include "PathText.h"
 #include "PriceConversion.h"
-#include "PriceFileKind.h"
 
 #include <filesystem>
 #include <ostream>
@@ -36,7 +35,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
             out << "tarvex-convert " << TARVEX_VERSION << '\n';
             return kExitCompleted;
         case CommandLine::Action::UsageError:
-            err << "tarvex-convert: " << commandLine.strProblem << '\n' << kUsage;
+            err << kErrorPrefix << commandLine.strProblem << '\n' << kUsage;
             return kExitUsage;
         case CommandLine::Action::Convert:
             break;

@@ -1,5 +1,6 @@
 #include "ProcessSetup.h"
 
+#include "CliPlatform.h"
 #include "TemporaryFileCleanup.h"
 
 #include <ostream>
@@ -53,7 +54,7 @@ void PrepareProcess() {
 void CheckStandardOutput(std::ostream& out, std::ostream& err) {
     out.flush();
     if (out) return;
-    err << "tarvex-convert: the messages could not be written to standard output\n";
+    err << kErrorPrefix << "the messages could not be written to standard output\n";
     err.flush();
 }
 
