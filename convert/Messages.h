@@ -76,11 +76,10 @@ inline constexpr MessageText kEffectiveDateMissing{
     MessageMeaning::Stop, MessageIcon::Information, "The effective date must be specified.  Process Stopped.",
     "The effective date must be specified.  Process Stopped. Pass --effective-date MM/DD/YYYY."};
 // The reason follows these two.
-inline constexpr const char* kReportUnreadablePrefix = "Cannot read the report file: ";
-inline constexpr MessageText kReportUnreadable{MessageMeaning::Stop, MessageIcon::Error, kReportUnreadablePrefix};
-inline constexpr const char* kPriceFileWriteFailedPrefix = "Failed to write the price file: ";
+inline constexpr MessageText kReportUnreadable{MessageMeaning::Stop, MessageIcon::Error,
+                                               "Cannot read the report file: "};
 inline constexpr MessageText kPriceFileWriteFailed{MessageMeaning::Stop, MessageIcon::Error,
-                                                   kPriceFileWriteFailedPrefix};
+                                                   "Failed to write the price file: "};
 // Anything the run did not foresee; the reason follows.
 inline constexpr MessageText kUnexpectedFailure{MessageMeaning::Stop, MessageIcon::Error,
                                                 "The conversion failed and wrote nothing: "};

@@ -102,10 +102,7 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
 // The GUI's text as it stands; the command line also names the report.
 Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
     Message message = MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read));
-    const std::string strPrefix = messages::kReportUnreadablePrefix;
-    if (message.strText.rfind(strPrefix, 0) == 0)
-        message.strCommandLineText =
-            "Cannot read the report file " + PathText(reportPath) + ": " + message.strText.substr(strPrefix.size());
+    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + read.strDetail + ".";
     return message;
 }
 

@@ -300,7 +300,7 @@ ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strD
 }
 
 std::string DescribeReportReadFailure(const ReportReadResult& result) {
-    return messages::kReportUnreadablePrefix + result.strDetail + ".";
+    return messages::kReportUnreadable.pszText + result.strDetail + ".";
 }
 
 ReportDocument::ReportDocument() = default;
