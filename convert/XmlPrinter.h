@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,10 @@ public:
 };
 
 std::string PrintXmlDocument(const pugi::xml_document& document);
+void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink);
 
 // Length of the complete hexadecimal character reference ("&#xA9;") that
 // starts at nStart, which the printer passes through as written; 0 if none.
 std::size_t PassedThroughReferenceLength(std::string_view strText, std::size_t nStart);
-void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink);
 
 }  // namespace tarvex
