@@ -20,7 +20,8 @@ int DayOfWeek(const CalendarDate& date);
 
 bool IsValidCalendarDate(const CalendarDate& date);
 
-// A Sunday or a Friday is accepted, although the texts name only Sunday.
+// A Sunday or a Friday is accepted, although the dialog's label and the
+// refusal name only Sunday.
 bool IsAcceptedEffectiveDay(const CalendarDate& date);
 
 // "MM/DD/YYYY", formatted with "%02d/%02d/%04d".
