@@ -21,6 +21,10 @@ namespace {
 
 // Posted once the window is up: the command line's files, as a drop.
 constexpr UINT WM_APP_STARTUP_FILES = WM_APP + 1;
+// Posted for Ctrl+O, which a modal dialog's own loop never hands to it.
+constexpr UINT WM_APP_FILE_OPEN = WM_APP + 2;
+// Marks the main window for the keyboard filter.
+constexpr wchar_t kMainWindowProperty[] = L"Tarvex.MainWindow";
 
 struct MainWindowState {
     std::vector<std::filesystem::path> startupFiles;
@@ -94,12 +98,27 @@ BOOL OnInitDialog(HWND hDlg, MainWindowState& state) {
     SendMessageW(hDlg, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.hIcon));
     CentreInPrimaryWorkArea(hDlg);
     DragAcceptFiles(hDlg, TRUE);
+    SetPropW(hDlg, kMainWindowProperty, reinterpret_cast<HANDLE>(1));
     if (!state.startupFiles.empty()) PostMessageW(hDlg, WM_APP_STARTUP_FILES, 0, 0);
     return TRUE;
 }
 
 bool IsCtrlO(WPARAM nKey) {
     return nKey == 'O' && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
+}
+
+// The dialog manager's loop shows every message to this filter first: the
+// one place a modal dialog sees a shortcut key.
+LRESULT CALLBACK KeyboardFilter(int nCode, WPARAM wParam, LPARAM lParam) {
+    const MSG* pMessage = reinterpret_cast<const MSG*>(lParam);
+    if (nCode == MSGF_DIALOGBOX && pMessage->message == WM_KEYDOWN && IsCtrlO(pMessage->wParam)) {
+        const HWND hRoot = GetAncestor(pMessage->hwnd, GA_ROOT);
+        if (hRoot && GetPropW(hRoot, kMainWindowProperty)) {
+            PostMessageW(hRoot, WM_APP_FILE_OPEN, 0, 0);
+            return TRUE;
+        }
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
@@ -119,11 +138,11 @@ INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM 
         case WM_LBUTTONDBLCLK:
             OnFileOpen(hDlg);
             return TRUE;
-        case WM_KEYDOWN:
-            if (IsCtrlO(wParam)) {
-                OnFileOpen(hDlg);
-                return TRUE;
-            }
+        case WM_APP_FILE_OPEN:
+            OnFileOpen(hDlg);
+            return TRUE;
+        case WM_DESTROY:
+            RemovePropW(hDlg, kMainWindowProperty);
             return FALSE;
         case WM_HELP:  // F1
             OnHelp(hDlg);
@@ -147,8 +166,11 @@ int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
     state.startupFiles = startupFiles;
     // A shared icon of the system's large size; never destroyed.
     state.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
-    return static_cast<int>(DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
-                                            MainDialogProc, reinterpret_cast<LPARAM>(&state)));
+    const HHOOK hFilter = SetWindowsHookExW(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
+    const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
+                                         MainDialogProc, reinterpret_cast<LPARAM>(&state));
+    if (hFilter) UnhookWindowsHookEx(hFilter);
+    return static_cast<int>(nEnd);
 }
 
 }  // namespace tarvex::win

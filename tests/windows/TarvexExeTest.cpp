@@ -215,22 +215,42 @@ TEST_F(TarvexExe, HelpShowsHowToUseTheTool) {
     EXPECT_EQ(driver->WaitForExit(), 0);
 }
 
-TEST_F(TarvexExe, ADoubleClickOpensTheChooserForOneReport) {
-    const fs::path report = Report("a006-chosen.xml");
-    auto driver = Start();
-    PostMessageW(m_hMain, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
-    const HWND hChooser = driver->FindDialog(L"Choose the Report File");
-    ASSERT_NE(hChooser, nullptr);
-    // The file name box of the chooser (cmb13, with its edit edt1 in older layouts).
-    constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
-    const HWND hName = GetDlgItem(hChooser, kFileNameCombo) ? GetDlgItem(hChooser, kFileNameCombo)
-                                                            : GetDlgItem(hChooser, kFileNameEdit);
-    ASSERT_NE(hName, nullptr);
-    SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(report.wstring().c_str()));
-    GuiDriver::Click(hChooser, IDOK);
-    EXPECT_EQ(Answer(*driver), kCompletedOne);
-    EXPECT_EQ(driver->WaitForExit(), 0);
-    EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+// Ctrl+O as typed: through the system's input, to the window in front.
+void TypeCtrlO(HWND hWindow) {
+    SetForegroundWindow(hWindow);
+    INPUT keys[4] = {};
+    const WORD nKeys[4] = {VK_CONTROL, 'O', 'O', VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = nKeys[i];
+        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+TEST_F(TarvexExe, CtrlOAndADoubleClickOpenTheChooserForOneReport) {
+    for (const bool bKeys : {true, false}) {
+        SCOPED_TRACE(bKeys ? "Ctrl+O" : "double-click");
+        const fs::path report = Report(bKeys ? "a006-typed.xml" : "a006-clicked.xml");
+        auto driver = Start();
+        if (bKeys)
+            TypeCtrlO(m_hMain);
+        else
+            PostMessageW(m_hMain, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+        const HWND hChooser = driver->FindDialog(L"Choose the Report File");
+        ASSERT_NE(hChooser, nullptr);
+        // The file name box of the chooser (cmb13, with its edit edt1 in older layouts).
+        constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+        const HWND hName = GetDlgItem(hChooser, kFileNameCombo) ? GetDlgItem(hChooser, kFileNameCombo)
+                                                                : GetDlgItem(hChooser, kFileNameEdit);
+        ASSERT_NE(hName, nullptr);
+        SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(report.wstring().c_str()));
+        GuiDriver::Click(hChooser, IDOK);
+        EXPECT_EQ(Answer(*driver), kCompletedOne);
+        EXPECT_EQ(driver->WaitForExit(), 0);
+        EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+        fs::remove(m_desktop / "a006price.txt");
+    }
 }
 
 TEST_F(TarvexExe, MessageBoxesAreTitledWithTheProgramFileName) {
