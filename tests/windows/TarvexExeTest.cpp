@@ -199,14 +199,22 @@ TEST_F(TarvexExe, AReportOnTheCommandLineIsConvertedAsADrop) {
     EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a021price.csv"});
 }
 
-TEST_F(TarvexExe, HelpShowsHowToUseTheTool) {
+// Keys as typed: through the system's input, to the window in front; each
+// pressed in order and let go in reverse.
+void TypeKeys(HWND hWindow, const std::vector<WORD>& keys) {
+    SetForegroundWindow(hWindow);
+    std::vector<INPUT> inputs(2 * keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        inputs[i].type = inputs[inputs.size() - 1 - i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = inputs[inputs.size() - 1 - i].ki.wVk = keys[i];
+        inputs[inputs.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(TarvexExe, F1ShowsHowToUseTheTool) {
     auto driver = Start();
-    // What F1 sends; a key posted from outside does not make the system send it.
-    // WM_HELP can only be sent; the send returns when the box is up and its time is out.
-    HELPINFO help{};
-    help.cbSize = sizeof help;
-    DWORD_PTR nResult = 0;
-    SendMessageTimeoutW(m_hMain, WM_HELP, 0, reinterpret_cast<LPARAM>(&help), SMTO_NORMAL, 300, &nResult);
+    TypeKeys(m_hMain, {VK_F1});
     const std::wstring strHelp = Answer(*driver);
     for (const wchar_t* pszNamed : {L"a006", L"a005", L"a021", L"dm01", L"dd01", L"a006price.txt", L"dm01price.xml"})
         EXPECT_NE(strHelp.find(pszNamed), std::wstring::npos) << fs::path(pszNamed).u8string();
@@ -215,26 +223,13 @@ TEST_F(TarvexExe, HelpShowsHowToUseTheTool) {
     EXPECT_EQ(driver->WaitForExit(), 0);
 }
 
-// Ctrl+O as typed: through the system's input, to the window in front.
-void TypeCtrlO(HWND hWindow) {
-    SetForegroundWindow(hWindow);
-    INPUT keys[4] = {};
-    const WORD nKeys[4] = {VK_CONTROL, 'O', 'O', VK_CONTROL};
-    for (int i = 0; i < 4; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = nKeys[i];
-        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(4, keys, sizeof(INPUT));
-}
-
 TEST_F(TarvexExe, CtrlOAndADoubleClickOpenTheChooserForOneReport) {
     for (const bool bKeys : {true, false}) {
         SCOPED_TRACE(bKeys ? "Ctrl+O" : "double-click");
         const fs::path report = Report(bKeys ? "a006-typed.xml" : "a006-clicked.xml");
         auto driver = Start();
         if (bKeys)
-            TypeCtrlO(m_hMain);
+            TypeKeys(m_hMain, {VK_CONTROL, 'O'});
         else
             PostMessageW(m_hMain, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
         const HWND hChooser = driver->FindDialog(L"Choose the Report File");
