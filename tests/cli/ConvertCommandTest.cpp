@@ -1,6 +1,7 @@
 // tarvex-convert as a script runs it: the real binary, its streams and its
 // exit status, with the desktop folder found the way the desktop program does.
 
+#include "OneItemReport.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
 
@@ -56,21 +57,8 @@ ProcessRun RunConverter(const std::vector<std::string>& arguments, const std::st
     return run;
 }
 
-const std::string kReport =
-    test::ReportWithObjects(test::ReportObject("prdnum1", "883104") + test::ReportObject("Text3", "") +
-                            test::ReportObject("num11", "23.75") + test::ReportObject("cusprdnum1", "10452"));
-
-const std::string kXmlOutput =
-    "<?xml version=\"1.0\" ?>\r\n"
-    "<emsfile>\r\n"
-    "    <Group groupname=\"Corrowvale Weekly Pricing\" supplier=\"815\">\r\n"
-    "        <Item itemcode=\"10452\" recordtype=\"C\">\r\n"
-    "            <Costs>\r\n"
-    "                <Cost ordercode=\"883104\" receivingunitsize=\"1\" amount=\"23.75\" startdate=\"06/01/2014\" />\r\n"
-    "            </Costs>\r\n"
-    "        </Item>\r\n"
-    "    </Group>\r\n"
-    "</emsfile>\r\n";
+const std::string kReport = test::OneItemReport();
+const std::string kXmlOutput = test::OneItemXml("06/01/2014");
 
 class ConvertCommand : public testing::Test {
 protected:
@@ -101,18 +89,7 @@ protected:
 };
 
 TEST_F(ConvertCommand, EveryKindEndToEndOnTheDesktop) {
-    const struct {
-        const char* pszReport;
-        const char* pszPriceFile;
-        std::string strBytes;
-    } kKinds[] = {
-        {"A006-week.xml", "a006price.txt", "10452,23.75\r\n"},
-        {"a005-week.xml", "a005price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
-        {"a021-week.xml", "a021price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
-        {"dm01-week.xml", "dm01price.xml", kXmlOutput},
-        {"DD01-week.xml", "dd01price.xml", kXmlOutput},
-    };
-    for (const auto& kind : kKinds) {
+    for (const test::OneItemKind& kind : test::OneItemKinds("06/01/2014")) {
         const ProcessRun run = Convert({"--effective-date", "06/01/2014", Report(kind.pszReport)});
         EXPECT_EQ(run.nExit, 0) << kind.pszReport << run.strErr;
         EXPECT_EQ(run.strOut, "Export Complete.\nEntries written to price file: 1.\n");

@@ -3,6 +3,7 @@
 // shell's desktop folder, which each test points at a folder of its own.
 
 #include "GuiDriver.h"
+#include "OneItemReport.h"
 #include "ShellDesktopFolder.h"
 #include "TestSupport.h"
 #include "WindowPlacement.h"
@@ -22,25 +23,7 @@ const std::wstring kMainCaption = L"Tarvex";
 const std::wstring kDateCaption = L"Halvorn's Effective Price";
 constexpr int kIdcCalendar = 1001;
 
-const std::string kReport =
-    test::ReportWithObjects(test::ReportObject("prdnum1", "883104") + test::ReportObject("Text3", "") +
-                            test::ReportObject("num11", "23.75") + test::ReportObject("cusprdnum1", "10452"));
-
-std::string XmlOutput(const char* pszDate) {
-    return std::string(
-               "<?xml version=\"1.0\" ?>\r\n"
-               "<emsfile>\r\n"
-               "    <Group groupname=\"Corrowvale Weekly Pricing\" supplier=\"815\">\r\n"
-               "        <Item itemcode=\"10452\" recordtype=\"C\">\r\n"
-               "            <Costs>\r\n"
-               "                <Cost ordercode=\"883104\" receivingunitsize=\"1\" amount=\"23.75\" startdate=\"") +
-           pszDate +
-           "\" />\r\n"
-           "            </Costs>\r\n"
-           "        </Item>\r\n"
-           "    </Group>\r\n"
-           "</emsfile>\r\n";
-}
+const std::string kReport = test::OneItemReport();
 
 const std::wstring kCompletedOne = L"Export Complete.\nEntries written to price file: 1.";
 
@@ -93,22 +76,11 @@ protected:
 };
 
 TEST_F(TarvexExe, ADropOfEachKindWritesItsPriceFileAndEndsTheProgram) {
-    const struct {
-        const char* pszReport;
-        const char* pszPriceFile;
-        std::string strBytes;
-    } kKinds[] = {
-        {"A006-week.xml", "a006price.txt", "10452,23.75\r\n"},
-        {"a005-week.xml", "a005price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
-        {"a021-week.xml", "a021price.csv", "\"883104\",\"\",\"\",\"23.75\",\"\",=\"10452\",\"\"\r\n"},
-        {"dm01-week.xml", "dm01price.xml", XmlOutput("06/06/2014")},
-        {"DD01-week.xml", "dd01price.xml", XmlOutput("06/06/2014")},
-    };
-    for (const auto& kind : kKinds) {
+    for (const test::OneItemKind& kind : test::OneItemKinds("06/06/2014")) {
         SCOPED_TRACE(kind.pszReport);
         auto driver = Start();
         driver->DropFiles(m_hMain, {Report(kind.pszReport)});
-        if (kind.pszPriceFile[0] == 'd') PickDay(*driver, 2014, 6, 6);  // a Friday
+        if (kind.bAsksForDate) PickDay(*driver, 2014, 6, 6);  // a Friday
         EXPECT_EQ(Answer(*driver), kCompletedOne);
         EXPECT_EQ(driver->WaitForExit(), 0);
         EXPECT_EQ(test::ReadFileBytes(m_desktop / kind.pszPriceFile), kind.strBytes);
@@ -142,7 +114,7 @@ TEST_F(TarvexExe, AMondayIsRefusedInTheDialogThenAFridayIsTaken) {
     PickDay(*driver, 2014, 6, 6);
     EXPECT_EQ(Answer(*driver), kCompletedOne);
     EXPECT_EQ(driver->WaitForExit(), 0);
-    EXPECT_EQ(test::ReadFileBytes(m_desktop / "dm01price.xml"), XmlOutput("06/06/2014"));
+    EXPECT_EQ(test::ReadFileBytes(m_desktop / "dm01price.xml"), test::OneItemXml("06/06/2014"));
 }
 
 TEST_F(TarvexExe, CancellingTheDateStopsAndWritesNothing) {
