@@ -128,6 +128,12 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
     return bytes;
 }
 
+// A file that would not open: not there, or there and closed to this program.
+FileBytes OpenFailure(int nError) {
+    if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
+    return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
+}
+
 FileBytes ChangedWhileRead() {
     return Failure(ReportReadStatus::ChangedWhileRead, "it changed while it was being read");
 }
@@ -153,12 +159,7 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     // Opened without blocking and checked again on the open descriptor, in case
     // something else was put in the file's place meanwhile.
     const int nFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (nFd < 0) {
-        const int nError = errno;
-        if (nError == ENOENT || nError == ENOTDIR)
-            return Failure(ReportReadStatus::NotFound, "the file does not exist");
-        return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
-    }
+    if (nFd < 0) return OpenFailure(errno);
     struct Closer {
         int nFd;
         ~Closer() { ::close(nFd); }
@@ -192,22 +193,14 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     // Wide and in the long form: any name, any length.
     const std::wstring strPath = ExtendedLengthPath(path);
     const DWORD nAttributes = GetFileAttributesW(strPath.c_str());
-    if (nAttributes == INVALID_FILE_ATTRIBUTES) {
-        const int nError = ErrnoFromWindowsError(GetLastError());
-        if (nError == ENOENT) return Failure(ReportReadStatus::NotFound, "the file does not exist");
-        return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
-    }
+    if (nAttributes == INVALID_FILE_ATTRIBUTES) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
     if (nAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return Failure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
     // Others may go on reading and writing it; a change is found below.
     const HANDLE hFile =
         CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        const int nError = ErrnoFromWindowsError(GetLastError());
-        if (nError == ENOENT) return Failure(ReportReadStatus::NotFound, "the file does not exist");
-        return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
-    }
+    if (hFile == INVALID_HANDLE_VALUE) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
     struct Closer {
         HANDLE hFile;
         ~Closer() { CloseHandle(hFile); }
