@@ -40,7 +40,7 @@ struct EffectiveDateCheck {
 
 // A day that is no calendar date, or that no day of the week allows, is refused.
 EffectiveDateCheck CheckEffectiveDate(const CalendarDate& date);
-// The same for a date written out (a command line): a malformed text is refused too.
+// The same for a date written out "MM/DD/YYYY": a malformed text is refused too.
 EffectiveDateCheck CheckEffectiveDate(std::string_view strText);
 
 }  // namespace tarvex
