@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "StartupCommandLine.h"
 #include "TarvexDlg.h"

@@ -10,7 +10,6 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #ifdef _WIN32
 #include "WindowsFiles.h"
