@@ -126,9 +126,7 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     if (IsTextKind(g_nKind)) {
         // Opening refuses a read-only target, so that happens before the report is read.
         textFile.emplace(outputPath, fileSystem);
-        if (!textFile->Open())
-            return stopAfterOpen(MakeMessage(messages::kOutputOpenFailed,
-                                             messages::kOutputOpenFailed.pszText + AsSentence(textFile->ErrorText())));
+        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(textFile->ErrorText()));
         textStream.emplace(*textFile);
     }
 
