@@ -104,6 +104,23 @@ std::string FaultWords(unsigned nFault, const EightBitCharset* pCharset) {
     }
 }
 
+// An optional minus sign, digits, and at most one decimal point with digits after it.
+bool IsPlainDecimal(std::string_view strValue) {
+    std::size_t i = 0;
+    if (i < strValue.size() && strValue[i] == '-') ++i;
+    const auto skipDigits = [&]() {
+        const std::size_t nStart = i;
+        while (i < strValue.size() && strValue[i] >= '0' && strValue[i] <= '9') ++i;
+        return i > nStart;
+    };
+    if (!skipDigits()) return false;
+    if (i < strValue.size() && strValue[i] == '.') {
+        ++i;
+        if (!skipDigits()) return false;
+    }
+    return i == strValue.size();
+}
+
 // Collects the reasons of one row.
 class Reasons {
 public:
@@ -186,22 +203,6 @@ std::string CheckPriceRow(PriceFileKind nKind, const PriceRow& row, const EightB
     if (nKind == KIND_A005_A021) return CheckCsvLine(row);
     if (IsXmlKind(nKind)) return CheckXmlItem(row, pCharset);
     return {};
-}
-
-bool IsPlainDecimal(std::string_view strValue) {
-    std::size_t i = 0;
-    if (i < strValue.size() && strValue[i] == '-') ++i;
-    const auto skipDigits = [&]() {
-        const std::size_t nStart = i;
-        while (i < strValue.size() && strValue[i] >= '0' && strValue[i] <= '9') ++i;
-        return i > nStart;
-    };
-    if (!skipDigits()) return false;
-    if (i < strValue.size() && strValue[i] == '.') {
-        ++i;
-        if (!skipDigits()) return false;
-    }
-    return i == strValue.size();
 }
 
 std::string ShownValue(std::string_view strValue, const EightBitCharset* pCharset, std::size_t nMaxCharacters) {

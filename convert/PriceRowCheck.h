@@ -24,9 +24,6 @@ class EightBitCharset;
 // texts; null when the report is UTF-8.
 std::string CheckPriceRow(PriceFileKind nKind, const PriceRow& row, const EightBitCharset* pCharset = nullptr);
 
-// An optional minus sign, digits, and at most one decimal point with digits after it.
-bool IsPlainDecimal(std::string_view strValue);
-
 // A value as a message shows it: UTF-8 (converted from pCharset when given),
 // control characters and bytes that are no UTF-8 as "\xHH", and cut after
 // nMaxCharacters with "...".
