@@ -21,12 +21,7 @@ QWidget* ActiveOwner(QWidget* pMainWindow) {
 }  // namespace
 
 QString FromCoreText(const std::string& strText) {
-    const auto nSize = static_cast<qsizetype>(strText.size());
-#ifdef _WIN32
-    return QString::fromUtf8(strText.data(), nSize);
-#else
-    return QString::fromLocal8Bit(strText.data(), nSize);
-#endif
+    return QString::fromLocal8Bit(strText.data(), static_cast<qsizetype>(strText.size()));
 }
 
 void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindow, const QString& strDetails) {

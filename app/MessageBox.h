@@ -21,7 +21,7 @@ void AfxMessageBox(const QString& strText, MessageIcon icon, QWidget* pMainWindo
 // A message of the core, its texts taken from their 8-bit form.
 void AfxMessageBox(const Message& message, QWidget* pMainWindow = nullptr);
 
-// The core's 8-bit text (the system's bytes on Linux, UTF-8 on Windows) for Qt.
+// The core's 8-bit text (the system's bytes, as its paths are) for Qt.
 QString FromCoreText(const std::string& strText);
 
 }  // namespace tarvex

@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-#include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -30,39 +30,15 @@ bool AsksOnlyForText(int argc, char** argv) {
            parser.isSet(QStringLiteral("version"));
 }
 
-namespace {
-
-struct Argument {
-    std::string strText;  // for telling options apart
-    std::filesystem::path path;
-};
-
-std::vector<Argument> ProgramArguments(int argc, char** argv) {
-    std::vector<Argument> arguments;
-#ifdef _WIN32
-    // argv holds the ANSI code page's bytes; Qt keeps the wide command line.
-    (void)argc;
-    (void)argv;
-    for (const QString& strArgument : QCoreApplication::arguments())
-        arguments.push_back({strArgument.toStdString(), std::filesystem::path(strArgument.toStdWString())});
-#else
-    for (int i = 0; i < argc; ++i) arguments.push_back({argv[i], std::filesystem::path(argv[i])});
-#endif
-    return arguments;
-}
-
-}  // namespace
-
 std::vector<std::filesystem::path> ReportArguments(int argc, char** argv) {
-    const std::vector<Argument> arguments = ProgramArguments(argc, argv);
     std::vector<std::filesystem::path> reports;
     bool bOptionsEnded = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& strText = arguments[i].strText;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view strText = argv[i];
         if (!bOptionsEnded && strText == "--")
             bOptionsEnded = true;
         else if (bOptionsEnded || strText.size() < 2 || strText[0] != '-')
-            reports.push_back(arguments[i].path);
+            reports.emplace_back(argv[i]);
     }
     return reports;
 }

@@ -18,7 +18,7 @@ void DescribeCommandLine(QCommandLineParser& parser);
 bool AsksOnlyForText(int argc, char** argv);
 
 // The reports named after the options, the file names exactly as given
-// (the system's bytes on Linux). The program's own options take no value,
+// (the system's bytes). The program's own options take no value,
 // so every argument that is not an option names a file; after "--" all do.
 // argv must already be rid of the window system's options (QApplication
 // removes them).

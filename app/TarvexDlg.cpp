@@ -1,7 +1,6 @@
 #include "TarvexDlg.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -43,24 +42,16 @@ private:
     bool m_bWas;
 };
 
-// A local file's path as the system names it. On Linux the URL's own bytes,
-// not decoded as UTF-8: a name that is no valid UTF-8 still opens.
+// A local file's path as the system names it: the URL's own bytes, not
+// decoded as UTF-8, so a name that is no valid UTF-8 still opens.
 std::filesystem::path LocalPathOf(const QUrl& url) {
-#ifdef _WIN32
-    return std::filesystem::path(QDir::toNativeSeparators(url.toLocalFile()).toStdWString());
-#else
     return std::filesystem::path(
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
-#endif
 }
 
 // A path from a Qt file chooser, in the system's form.
 std::filesystem::path LocalPathOf(const QString& strFile) {
-#ifdef _WIN32
-    return std::filesystem::path(QDir::toNativeSeparators(strFile).toStdWString());
-#else
     return std::filesystem::path(QFile::encodeName(strFile).toStdString());
-#endif
 }
 
 using PathList = std::vector<std::filesystem::path>;

@@ -10,12 +10,8 @@ namespace tarvex {
 std::optional<std::filesystem::path> FindDesktopFolder() {
     const QString strDesktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (strDesktop.isEmpty() || QDir::isRelativePath(strDesktop) || !QFileInfo(strDesktop).isDir()) return std::nullopt;
-#ifdef _WIN32
-    return std::filesystem::path(QDir::toNativeSeparators(strDesktop).toStdWString());
-#else
     // The bytes of the file name, as the system knows it.
     return std::filesystem::path(QFile::encodeName(strDesktop).toStdString());
-#endif
 }
 
 }  // namespace tarvex

@@ -6,10 +6,10 @@
 
 namespace tarvex {
 
-// Qt's desktop location (the XDG desktop directory on Linux, the shell's
-// Desktop folder on Windows); none when it is empty, relative or does not
-// exist. A relative answer would put the price file under whatever folder
-// the program happens to run in.
+// The XDG desktop directory as Qt finds it on Linux, the shell's Desktop
+// folder on Windows; none when it is empty, relative or does not exist. A
+// relative answer would put the price file under whatever folder the program
+// happens to run in.
 std::optional<std::filesystem::path> FindDesktopFolder();
 
 }  // namespace tarvex
