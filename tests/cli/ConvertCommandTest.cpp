@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,19 @@ TEST_F(ConvertCommand, EveryKindEndToEndOnTheDesktop) {
         EXPECT_EQ(test::ReadFileBytes(Desktop() + "/" + kind.pszPriceFile), kind.strBytes) << kind.pszReport;
     }
     EXPECT_EQ(test::ListFolder(Desktop()).size(), 5u);
+}
+
+TEST_F(ConvertCommand, LongOutputOnStderrDoesNotStallTheRun) {
+    // Far more error rows on stderr than a pipe holds, before the last line on stdout.
+    std::string strObjects;
+    for (int i = 0; i < 3000; ++i)
+        strObjects +=
+            test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", std::to_string(10000 + i));
+    const ProcessRun run = Convert({Report("a006-week.xml", test::ReportWithObjects(strObjects))});
+    EXPECT_EQ(run.nExit, 3);
+    EXPECT_GT(run.strErr.size(), 128u * 1024);
+    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 3000);
+    EXPECT_EQ(run.strOut, test::ErrorRowsMessage(3000) + "\n");
 }
 
 TEST_F(ConvertCommand, NamesOutsideTheAnsiCodePage) {
