@@ -19,6 +19,15 @@ bool FileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
     return std::fwrite(pData, 1, nSize, pFile) == nSize;
 }
 
+bool FileSystem::Sync(std::FILE* pFile) {
+    if (std::fflush(pFile) != 0) return false;
+    if (std::ferror(pFile)) {
+        errno = EIO;  // an earlier write failed; its own error was reported then
+        return false;
+    }
+    return SyncToDevice(pFile);
+}
+
 bool FileSystem::Close(std::FILE* pFile) { return std::fclose(pFile) == 0; }
 
 bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

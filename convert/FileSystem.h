@@ -37,6 +37,11 @@ public:
     virtual bool Remove(const std::filesystem::path& path);
     // Makes a rename in the folder last through a power cut. Only a hint.
     virtual void SyncFolder(const std::filesystem::path& folder);
+
+private:
+    // The system's own sync of a flushed file's descriptor; false (with
+    // errno) when it failed.
+    static bool SyncToDevice(std::FILE* pFile);
 };
 
 // The file system of the machine.

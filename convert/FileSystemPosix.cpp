@@ -47,14 +47,7 @@ void FileSystem::SetPermissions(std::FILE* pFile, std::filesystem::perms permiss
     ::fchmod(fileno(pFile), static_cast<mode_t>(permissions & std::filesystem::perms::all));
 }
 
-bool FileSystem::Sync(std::FILE* pFile) {
-    if (std::fflush(pFile) != 0) return false;
-    if (std::ferror(pFile)) {
-        errno = EIO;  // an earlier write failed; its own error was reported then
-        return false;
-    }
-    return ::fsync(fileno(pFile)) == 0 || IsSyncUnsupported(errno);
-}
+bool FileSystem::SyncToDevice(std::FILE* pFile) { return ::fsync(fileno(pFile)) == 0 || IsSyncUnsupported(errno); }
 
 bool FileSystem::Link(std::FILE* pFile, const std::filesystem::path& path) {
     // Through /proc, since linking the descriptor itself takes a privilege.

@@ -35,14 +35,7 @@ std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) {
 // A file's permissions on Windows are its folder's; nothing to carry over.
 void FileSystem::SetPermissions(std::FILE*, std::filesystem::perms) {}
 
-bool FileSystem::Sync(std::FILE* pFile) {
-    if (std::fflush(pFile) != 0) return false;
-    if (std::ferror(pFile)) {
-        errno = EIO;  // an earlier write failed; its own error was reported then
-        return false;
-    }
-    return _commit(_fileno(pFile)) == 0;
-}
+bool FileSystem::SyncToDevice(std::FILE* pFile) { return _commit(_fileno(pFile)) == 0; }
 
 bool FileSystem::Link(std::FILE*, const std::filesystem::path&) {
     errno = ENOSYS;
