@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <exception>
+
 namespace tarvex::win {
 namespace {
 
@@ -27,7 +29,7 @@ void OnOk(HWND hDlg, DateDialogResult& result) {
     EndDialog(hDlg, 1);
 }
 
-INT_PTR CALLBACK DateDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+INT_PTR DateDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
     switch (nMessage) {
         case WM_INITDIALOG:
             SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
@@ -46,6 +48,16 @@ INT_PTR CALLBACK DateDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM 
             }
         default:
             return FALSE;
+    }
+}
+
+// No exception may cross the system's call back into the dialog loop.
+INT_PTR CALLBACK DateDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    try {
+        return DateDialogMessage(hDlg, nMessage, wParam, lParam);
+    } catch (const std::exception& error) {
+        ShowUnexpectedFailure(hDlg, error);
+        return TRUE;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <exception>
 #include <optional>
 
 namespace tarvex::win {
@@ -121,7 +122,7 @@ LRESULT CALLBACK KeyboardFilter(int nCode, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
-INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
     switch (nMessage) {
         case WM_INITDIALOG:
             return OnInitDialog(hDlg, *reinterpret_cast<MainWindowState*>(lParam));
@@ -156,6 +157,16 @@ INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM 
             return FALSE;
         default:
             return FALSE;
+    }
+}
+
+// No exception may cross the system's call back into the dialog loop.
+INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
+    try {
+        return MainDialogMessage(hDlg, nMessage, wParam, lParam);
+    } catch (const std::exception& error) {
+        ShowUnexpectedFailure(hDlg, error);
+        return TRUE;
     }
 }
 

@@ -22,4 +22,9 @@ void ShowMessageBox(HWND hOwner, const Message& message) {
     MessageBoxW(hOwner, Widen(strText).c_str(), ApplicationName().c_str(), MB_OK | nIcon);
 }
 
+void ShowUnexpectedFailure(HWND hOwner, const std::exception& error) {
+    ShowMessageBox(hOwner, MakeMessage(messages::kUnexpectedFailure,
+                                       std::string(messages::kUnexpectedFailure.pszText) + error.what()));
+}
+
 }  // namespace tarvex::win

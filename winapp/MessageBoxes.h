@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 namespace tarvex::win {
@@ -15,5 +16,8 @@ std::wstring ApplicationName();
 
 // Owned by hOwner; the message's detail lines follow its text.
 void ShowMessageBox(HWND hOwner, const Message& message);
+
+// What nothing foresaw, at the edge of a dialog procedure.
+void ShowUnexpectedFailure(HWND hOwner, const std::exception& error);
 
 }  // namespace tarvex::win
