@@ -32,6 +32,12 @@ bool FileSystem::Close(std::FILE* pFile) { return std::fclose(pFile) == 0; }
 
 bool FileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef _WIN32
+    // The file takes its place seen: a temporary name was hidden by its attribute.
+    if (IsHiddenName(from) && !IsHiddenName(to)) {
+        const DWORD nAttributes = GetFileAttributesW(ExtendedLengthPath(from).c_str());
+        if (nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_HIDDEN))
+            SetFileAttributesW(ExtendedLengthPath(from).c_str(), nAttributes & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
+    }
     // The long form: the wide calls take a path of any length whole only so.
     if (MoveFileExW(ExtendedLengthPath(from).c_str(), ExtendedLengthPath(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

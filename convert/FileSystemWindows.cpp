@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -28,7 +30,10 @@ std::FILE* FileSystem::CreateExclusive(const std::filesystem::path& path) {
         _close(nFd);
         _wremove(ExtendedLengthPath(path).c_str());
         errno = nError;
+        return nullptr;
     }
+    // A leading dot hides nothing here: a temporary name is hidden by its attribute.
+    if (IsHiddenName(path)) SetFileAttributesW(ExtendedLengthPath(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
     return pFile;
 }
 

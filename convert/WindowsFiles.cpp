@@ -17,6 +17,11 @@ std::wstring ExtendedLengthPath(const std::filesystem::path& path) {
     return bShare ? L"\\\\?\\UNC\\" + strPath.substr(strPath.find_first_not_of(L'\\')) : L"\\\\?\\" + strPath;
 }
 
+bool IsHiddenName(const std::filesystem::path& path) {
+    const std::wstring strName = path.filename().native();
+    return !strName.empty() && strName[0] == L'.' && strName != L"." && strName != L"..";
+}
+
 int ErrnoFromWindowsError(unsigned long nError) {
     switch (nError) {
         case ERROR_FILE_NOT_FOUND:

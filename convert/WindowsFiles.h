@@ -13,6 +13,9 @@ namespace tarvex {
 // returned as it is, since that form has no meaning for it.
 std::wstring ExtendedLengthPath(const std::filesystem::path& path);
 
+// A name that starts with a dot, which other systems do not show.
+bool IsHiddenName(const std::filesystem::path& path);
+
 // errno for a Win32 error code, so messages read the same on every system.
 int ErrnoFromWindowsError(unsigned long nError);
 

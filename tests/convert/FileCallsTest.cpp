@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include "WindowsFiles.h"
+
+#include <windows.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -69,6 +71,18 @@ TEST(FileCalls, NamesOutsideTheCodePageAndLongPathsAreUsedWhole) {
 }
 
 #ifdef _WIN32
+TEST(WindowsFiles, ATemporaryNameIsHiddenUntilItTakesItsPlace) {
+    test::TempDir dir;
+    const fs::path temporary = dir.Path() / ".a006price.txt.1234.tmp";
+    const fs::path target = dir.Path() / "a006price.txt";
+    WriteThrough(RealFileSystem(), temporary, "new");
+    EXPECT_TRUE(GetFileAttributesW(temporary.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(RealFileSystem().Rename(temporary, target));
+    EXPECT_FALSE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    WriteThrough(RealFileSystem(), dir.Path() / "a006-visible.txt", "new");
+    EXPECT_FALSE(GetFileAttributesW((dir.Path() / "a006-visible.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
 TEST(WindowsPaths, AbsolutePathsTakeTheLongForm) {
     const struct {
         const wchar_t* pszPath;
