@@ -2,7 +2,8 @@
 // Drives Tarvex.exe from another process, as a user would: finds its dialogs
 // and message boxes, drops files on its window, picks a day in the calendar
 // and presses buttons. The drop and the calendar's day are written into the
-// program's own memory, since wine hands neither across processes.
+// program's own memory, since wine hands neither across processes. For wine
+// only: on Windows, DragFinish would free a block the system did not make.
 
 #include <windows.h>
 
