@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,75 @@ DialogHeader HeaderOf(const std::string& strTemplate) {
                         At<short>(strTemplate, 24)};
 }
 
+// One control of an extended dialog template (DLGITEMTEMPLATEEX).
+struct DialogItem {
+    DWORD nId;
+    short x, y, cx, cy;
+    DWORD nStyle;
+    std::wstring strClass;  // upper case; "#128" for the system's button, "#130" for a static
+    std::wstring strText;
+};
+
+// A name or an ordinal of a template: 0 (none), 0xFFFF and a number, or a string.
+std::wstring NameAt(const std::string& strTemplate, std::size_t& nOffset) {
+    const WORD nFirst = At<WORD>(strTemplate, nOffset);
+    if (nFirst == 0xFFFF) {
+        nOffset += 4;
+        return L"#" + std::to_wstring(At<WORD>(strTemplate, nOffset - 2));
+    }
+    std::wstring strName;
+    for (WORD ch; (ch = At<WORD>(strTemplate, nOffset)) != 0 && nOffset < strTemplate.size(); nOffset += 2)
+        strName += static_cast<wchar_t>(std::towupper(ch));
+    nOffset += 2;
+    return strName;
+}
+
+struct DialogFont {
+    WORD nPoints = 0, nWeight = 0;
+    std::wstring strFace;
+};
+
+// The font and the controls after the fixed part: menu, class, caption, font, items.
+std::vector<DialogItem> ItemsOf(const std::string& strTemplate, DialogFont& font) {
+    std::size_t nOffset = 26;
+    NameAt(strTemplate, nOffset);  // menu
+    NameAt(strTemplate, nOffset);  // window class
+    NameAt(strTemplate, nOffset);  // caption
+    font.nPoints = At<WORD>(strTemplate, nOffset);
+    font.nWeight = At<WORD>(strTemplate, nOffset + 2);
+    nOffset += 6;
+    font.strFace = NameAt(strTemplate, nOffset);
+    std::vector<DialogItem> items(At<WORD>(strTemplate, 16));
+    for (DialogItem& item : items) {
+        nOffset = (nOffset + 3) & ~std::size_t(3);
+        item.nStyle = At<DWORD>(strTemplate, nOffset + 8);
+        item.x = At<short>(strTemplate, nOffset + 12);
+        item.y = At<short>(strTemplate, nOffset + 14);
+        item.cx = At<short>(strTemplate, nOffset + 16);
+        item.cy = At<short>(strTemplate, nOffset + 18);
+        item.nId = At<DWORD>(strTemplate, nOffset + 20);
+        nOffset += 24;
+        item.strClass = NameAt(strTemplate, nOffset);
+        item.strText = NameAt(strTemplate, nOffset);
+        nOffset += 2 + At<WORD>(strTemplate, nOffset);  // creation data
+    }
+    return items;
+}
+
+void ExpectItem(const DialogItem& item, DWORD nId, short x, short y, short cx, short cy, DWORD nStyle,
+                const wchar_t* pszClass, const wchar_t* pszText) {
+    EXPECT_EQ(item.nId, nId);
+    EXPECT_EQ(item.x, x);
+    EXPECT_EQ(item.y, y);
+    EXPECT_EQ(item.cx, cx);
+    EXPECT_EQ(item.cy, cy);
+    EXPECT_EQ(item.nStyle, nStyle) << nId;
+    EXPECT_EQ(item.strClass, pszClass) << nId;
+    std::wstring strText = pszText;
+    for (wchar_t& ch : strText) ch = static_cast<wchar_t>(std::towupper(ch));
+    EXPECT_EQ(item.strText, strText) << nId;
+}
+
 TEST(ProgramResources, DialogTemplates) {
     const Program program;
     ASSERT_NE(program.hModule, nullptr);
@@ -68,11 +138,25 @@ TEST(ProgramResources, DialogTemplates) {
     EXPECT_EQ(date.nItems, 4);
     EXPECT_EQ(date.cx, 222);
     EXPECT_EQ(date.cy, 208);
-    // The calendar's window class, which the resource compiler may write in capitals.
-    const std::string strDate = program.Resource(RT_DIALOG, 129);
-    std::wstring strWide(reinterpret_cast<const wchar_t*>(strDate.data()), strDate.size() / 2);
-    for (wchar_t& ch : strWide) ch = static_cast<wchar_t>(towupper(ch));
-    EXPECT_NE(strWide.find(L"SYSMONTHCAL32"), std::wstring::npos);
+
+    // The controls, in template order, which is the tab order.
+    DialogFont mainFont, dateFont;
+    const std::vector<DialogItem> mainItems = ItemsOf(program.Resource(RT_DIALOG, 102), mainFont);
+    ASSERT_EQ(mainItems.size(), 1u);
+    ExpectItem(mainItems[0], 0xFFFFFFFF, 21, 41, 206, 12, 0x50020000, L"#130",
+               L"Drag File from KVT - A006 , A021, DM01, DD01 Price file here.");
+    const std::vector<DialogItem> dateItems = ItemsOf(program.Resource(RT_DIALOG, 129), dateFont);
+    ASSERT_EQ(dateItems.size(), 4u);
+    ExpectItem(dateItems[0], IDOK, 165, 7, 50, 14, 0x50010001, L"#128", L"OK");
+    ExpectItem(dateItems[1], IDCANCEL, 165, 24, 50, 14, 0x50010000, L"#128", L"Cancel");
+    ExpectItem(dateItems[2], 1001, 31, 70, 140, 100, 0x50010018, L"SYSMONTHCAL32", L"");
+    ExpectItem(dateItems[3], 0xFFFFFFFF, 38, 52, 127, 8, 0x50020000, L"#130",
+               L"Select a Sunday for the Effective Date:");
+    for (const DialogFont* pFont : {&mainFont, &dateFont}) {
+        EXPECT_EQ(pFont->nPoints, 8);
+        EXPECT_EQ(pFont->strFace, L"MS SHELL DLG");
+    }
+    EXPECT_EQ(dateFont.nWeight, 400);
 }
 
 TEST(ProgramResources, IconGroupVersionAndManifest) {
