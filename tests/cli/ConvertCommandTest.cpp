@@ -2,6 +2,7 @@
 // exit status, with the desktop folder found the way the desktop program does.
 
 #include "OneItemReport.h"
+#include "PriceFileKind.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
 
@@ -375,6 +376,10 @@ TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
     std::vector<std::string> examples;
     for (const auto& example : kExamples) examples.push_back(example.pszReport);
     EXPECT_EQ(test::ListFolder(TARVEX_SOURCE_DIR "/examples"), examples) << "every example needs a row here";
+    // The kind is searched in the whole path: in a clone whose folders hold a
+    // kind code the README's commands give that kind, as they should.
+    if (DetectPriceFileKind(std::filesystem::path(TARVEX_SOURCE_DIR)) != KIND_NONE)
+        GTEST_SKIP() << "the clone's path holds a kind code: " << TARVEX_SOURCE_DIR;
 
     const std::string strOut = m_dir / "out";
     std::filesystem::create_directory(strOut);
