@@ -14,9 +14,9 @@
 
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
-#include "EffectiveDate.h"
 #include "MessageBox.h"
-#include "Messages.h"
+#include "run/EffectiveDate.h"
+#include "run/Messages.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "PriceRowCheck.h"
+#include "forms/PriceRowCheck.h"
 
 namespace tarvex {
 

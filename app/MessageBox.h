@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Messages.h"
+#include "run/Messages.h"
 
 class QWidget;
 

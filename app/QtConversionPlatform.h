@@ -2,7 +2,7 @@
 // The conversion core's platform, provided with Qt widgets for the desktop
 // program.
 
-#include "ConversionPlatform.h"
+#include "run/ConversionPlatform.h"
 
 namespace tarvex {
 

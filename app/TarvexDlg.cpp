@@ -20,10 +20,10 @@
 #include "DesktopFolder.h"
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
-#include "HelpText.h"
 #include "MessageBox.h"
-#include "PathText.h"
-#include "PriceConversion.h"
+#include "files/PathText.h"
+#include "run/HelpText.h"
+#include "run/PriceConversion.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "TarvexApp.h"
-#include "TemporaryFileCleanup.h"
+#include "files/TemporaryFileCleanup.h"
 
 // The one application object, made during static initialisation.
 tarvex::CTarvexApp theApp;

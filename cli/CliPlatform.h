@@ -2,7 +2,7 @@
 // The conversion's platform on a terminal: completion goes to out, every
 // refusal and stop to err; the date and the folder come from the command line.
 
-#include "ConversionPlatform.h"
+#include "run/ConversionPlatform.h"
 
 #include <filesystem>
 #include <functional>

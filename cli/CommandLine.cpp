@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "PathText.h"
+#include "files/PathText.h"
 
 namespace tarvex::cli {
 

@@ -2,10 +2,10 @@
 
 #include "CliPlatform.h"
 #include "CommandLine.h"
-#include "HelpText.h"
-#include "Messages.h"
-#include "PathText.h"
-#include "PriceConversion.h"
+#include "files/PathText.h"
+#include "run/HelpText.h"
+#include "run/Messages.h"
+#include "run/PriceConversion.h"
 
 #include <filesystem>
 #include <ostream>

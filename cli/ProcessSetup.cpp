@@ -1,7 +1,7 @@
 #include "ProcessSetup.h"
 
 #include "CliPlatform.h"
-#include "TemporaryFileCleanup.h"
+#include "files/TemporaryFileCleanup.h"
 
 #include <ostream>
 

@@ -16,16 +16,16 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "AtomicFileWriter.h"
-#include "CheckedPriceRowWriter.h"
-#include "ConversionPlatform.h"
-#include "ConversionState.h"
-#include "ElementText.h"
-#include "ReportDocument.h"
-#include "ReportReader.h"
-#include "TextPriceStream.h"
-#include "XmlDocWriter.h"
-#include "XmlPriceOutput.h"
+#include "files/AtomicFileWriter.h"
+#include "forms/CheckedPriceRowWriter.h"
+#include "forms/TextPriceStream.h"
+#include "forms/XmlDocWriter.h"
+#include "forms/XmlPriceOutput.h"
+#include "report/ElementText.h"
+#include "report/ReportDocument.h"
+#include "report/ReportReader.h"
+#include "run/ConversionPlatform.h"
+#include "run/ConversionState.h"
 
 namespace {
 

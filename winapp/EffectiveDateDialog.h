@@ -3,7 +3,7 @@
 // Cancel. OK applies the core's date rule; a refused day shows the refusal
 // over the dialog, which stays open.
 
-#include "EffectiveDate.h"
+#include "run/EffectiveDate.h"
 
 #include <windows.h>
 

@@ -1,13 +1,13 @@
 #include "MainDialog.h"
 
 #include "DesktopFolder.h"
-#include "HelpText.h"
 #include "MessageBoxes.h"
-#include "PathText.h"
-#include "PriceConversion.h"
 #include "Win32Platform.h"
 #include "WindowPlacement.h"
+#include "files/PathText.h"
 #include "resource.h"
+#include "run/HelpText.h"
+#include "run/PriceConversion.h"
 
 #include <windows.h>
 

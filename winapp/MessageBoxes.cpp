@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 
-#include "PriceRowCheck.h"
 #include "WideText.h"
+#include "forms/PriceRowCheck.h"
 
 #include <filesystem>
 

@@ -2,7 +2,7 @@
 // Every message of the program: a modal box with one OK button and the
 // message's icon, titled with the program file's name.
 
-#include "Messages.h"
+#include "run/Messages.h"
 
 #include <windows.h>
 

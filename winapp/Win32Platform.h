@@ -2,7 +2,7 @@
 // The conversion's platform in Tarvex.exe: message boxes, the date dialog,
 // the shell's desktop folder and the end of the main window.
 
-#include "ConversionPlatform.h"
+#include "run/ConversionPlatform.h"
 
 #include <windows.h>
 

@@ -2,9 +2,9 @@
 // exit status, with the desktop folder found the way the desktop program does.
 
 #include "OneItemReport.h"
-#include "PriceFileKind.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
+#include "run/PriceFileKind.h"
 
 #ifdef _WIN32
 #include "ShellDesktopFolder.h"

@@ -2,11 +2,11 @@
 // at a time, the run's boundary against exceptions, and a walk that depends on
 // nothing an earlier run left behind.
 
-#include "ConversionState.h"
-#include "PriceConversion.h"
-#include "ReportReader.h"
 #include "TestSupport.h"
-#include "XmlPriceOutput.h"
+#include "forms/XmlPriceOutput.h"
+#include "report/ReportReader.h"
+#include "run/ConversionState.h"
+#include "run/PriceConversion.h"
 
 #include <gtest/gtest.h>
 

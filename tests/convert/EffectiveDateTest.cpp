@@ -1,4 +1,4 @@
-#include "EffectiveDate.h"
+#include "run/EffectiveDate.h"
 
 #include <gtest/gtest.h>
 

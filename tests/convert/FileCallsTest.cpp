@@ -2,11 +2,11 @@
 // exclusive create never touches a file that exists, and names outside any
 // 8-bit code page and paths past 260 characters are used whole.
 
-#include "FileSystem.h"
 #include "TestSupport.h"
+#include "files/FileSystem.h"
 
 #ifdef _WIN32
-#include "WindowsFiles.h"
+#include "files/WindowsFiles.h"
 
 #include <windows.h>
 #endif

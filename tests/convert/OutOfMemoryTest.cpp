@@ -2,7 +2,7 @@
 // a price file with rows missing.
 
 #include "TestSupport.h"
-#include "XmlDocWriter.h"
+#include "forms/XmlDocWriter.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -3,8 +3,8 @@
 // CSV files are read back with Python's csv module and XML documents are
 // checked with xmllint, as a receiving side would read them.
 
-#include "ConversionState.h"
 #include "TestSupport.h"
+#include "run/ConversionState.h"
 
 #include <gtest/gtest.h>
 

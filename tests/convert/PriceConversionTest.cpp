@@ -1,9 +1,9 @@
 // The conversion run: its outputs byte for byte, its stops, and that a price
 // file is written whole or not at all.
 
-#include "ConversionState.h"
-#include "PriceConversion.h"
 #include "TestSupport.h"
+#include "run/ConversionState.h"
+#include "run/PriceConversion.h"
 
 #include <gtest/gtest.h>
 

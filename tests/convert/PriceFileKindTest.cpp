@@ -1,4 +1,4 @@
-#include "PriceFileKind.h"
+#include "run/PriceFileKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PriceRowCheck.h"
+#include "forms/PriceRowCheck.h"
 
-#include "EightBitCharset.h"
-#include "ReportDocument.h"
 #include "TestSupport.h"
+#include "report/EightBitCharset.h"
+#include "report/ReportDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reading the report file itself: a file that changes under the reader, a NUL
 // byte early in a huge file, and a file too large for the memory at hand.
 
-#include "AvailableMemory.h"
-#include "ReportDocument.h"
 #include "TestSupport.h"
+#include "report/AvailableMemory.h"
+#include "report/ReportDocument.h"
 
 #include <gtest/gtest.h>
 

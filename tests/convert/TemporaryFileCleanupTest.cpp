@@ -1,8 +1,8 @@
 // A signal that ends the process while a temporary file has a name removes
 // that file first; the process still ends by the signal.
 
-#include "TemporaryFileCleanup.h"
 #include "TestSupport.h"
+#include "files/TemporaryFileCleanup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TextPriceRow.h"
+#include "forms/TextPriceRow.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "XmlDocWriter.h"
+#include "forms/XmlDocWriter.h"
 
 #include "TestSupport.h"
-#include "XmlPrinter.h"
+#include "forms/XmlPrinter.h"
 
 #include <gtest/gtest.h>
 

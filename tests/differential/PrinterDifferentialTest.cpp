@@ -12,7 +12,7 @@
 
 #include "RandomDocuments.h"
 #include "TestSupport.h"
-#include "XmlDocWriter.h"
+#include "forms/XmlDocWriter.h"
 
 namespace tarvex::test {
 namespace {

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <vector>
 
-#include "ElementText.h"
 #include "RandomDocuments.h"
-#include "ReportDocument.h"
+#include "report/ElementText.h"
+#include "report/ReportDocument.h"
 
 namespace tarvex::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "PriceFileKind.h"
+#include "run/PriceFileKind.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,10 +2,10 @@
 // Small helpers shared by the tests: temporary folders, whole-file reads and
 // writes, report fixtures and a fake platform.
 
-#include "ConversionPlatform.h"
-#include "FileSystem.h"
-#include "PriceConversion.h"
-#include "PriceRow.h"
+#include "files/FileSystem.h"
+#include "forms/PriceRow.h"
+#include "run/ConversionPlatform.h"
+#include "run/PriceConversion.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,0 +1,158 @@
+#include "files/AtomicFileWriter.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+namespace tarvex {
+namespace {
+
+constexpr unsigned kNameAttempts = 100;
+
+// Beside the target, so the final rename stays within one folder; hidden, so
+// that a desktop does not show it while it exists.
+std::filesystem::path MakeTempPath(const std::filesystem::path& targetPath, unsigned nAttempt) {
+    static std::mt19937 generator{std::random_device{}()};
+    char szSuffix[32];
+    std::snprintf(szSuffix, sizeof szSuffix, ".%08x%u.tmp", static_cast<unsigned>(generator()), nAttempt);
+    std::filesystem::path name = ".";
+    name += targetPath.filename();
+    name += szSuffix;
+    return targetPath.parent_path() / name;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path targetPath, FileSystem& fileSystem)
+    : m_targetPath(std::move(targetPath)), m_fileSystem(fileSystem) {}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+template <typename Place>
+bool AtomicFileWriter::TakeTemporaryName(Place place) {
+    for (unsigned nAttempt = 0; nAttempt < kNameAttempts; ++nAttempt) {
+        m_tempPath = MakeTempPath(m_targetPath, nAttempt);
+        m_listing.emplace(m_tempPath);  // before it exists, so no signal can miss it
+        errno = 0;
+        if (place(m_tempPath)) return true;
+        m_listing.reset();
+        if (errno != EEXIST) break;
+    }
+    m_tempPath.clear();
+    return false;
+}
+
+bool AtomicFileWriter::Open() {
+    Abandon();
+    m_strError.clear();
+    std::error_code error;
+    const auto target = std::filesystem::status(m_targetPath, error);
+    const bool bTargetExists = !error && std::filesystem::exists(target);
+    // Renaming over the target would get past a read-only flag: honour it here.
+    // Mode bits, not access(): the check must also hold when running as root.
+    if (bTargetExists && (target.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
+        m_strError = "the existing file is read-only";
+        return false;
+    }
+    if (bTargetExists && !std::filesystem::is_regular_file(target)) {
+        m_strError = "a folder or device of that name is in the way";
+        return false;
+    }
+    m_pFile = m_fileSystem.CreateUnnamed(FolderOf(m_targetPath));
+    const auto createUnderName = [this](const std::filesystem::path& path) {
+        m_pFile = m_fileSystem.CreateExclusive(path);
+        return m_pFile != nullptr;
+    };
+    if (!m_pFile && !TakeTemporaryName(createUnderName)) {
+        Fail("create a file");
+        return false;
+    }
+    // Set before the first byte, so that a file only its owner may read is
+    // never readable by others, not even while it is written.
+    if (bTargetExists) m_fileSystem.SetPermissions(m_pFile, target.permissions());
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view strBytes) {
+    if (!m_pFile || Failed()) return false;
+    errno = 0;
+    if (!m_fileSystem.Write(m_pFile, strBytes.data(), strBytes.size())) {
+        Fail("write");
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (!m_pFile || Failed()) {
+        if (!Failed()) m_strError = "the file was not open";
+        Abandon();
+        return false;
+    }
+    // The data must be on the device before the file takes the target's place.
+    errno = 0;
+    if (!m_fileSystem.Sync(m_pFile)) {
+        Fail("write");
+        Abandon();
+        return false;
+    }
+    bool bInPlace = false;
+    if (m_tempPath.empty()) {
+        // An unnamed file takes the target's name at once when there is no
+        // older file; else it gets a temporary name and replaces the older one.
+        errno = 0;
+        bInPlace = m_fileSystem.Link(m_pFile, m_targetPath);
+        const auto linkUnderName = [this](const std::filesystem::path& path) {
+            return m_fileSystem.Link(m_pFile, path);
+        };
+        if (!bInPlace && (errno != EEXIST || !TakeTemporaryName(linkUnderName))) {
+            Fail("name the file");
+            Abandon();
+            return false;
+        }
+    }
+    std::FILE* pFile = m_pFile;
+    m_pFile = nullptr;
+    errno = 0;
+    // Once in place, the synced file is whole whatever closing says.
+    if (!m_fileSystem.Close(pFile) && !bInPlace) {
+        Fail("close");
+        Abandon();
+        return false;
+    }
+    if (!bInPlace) {
+        errno = 0;
+        if (!m_fileSystem.Rename(m_tempPath, m_targetPath)) {
+            Fail("replace the file");
+            Abandon();
+            return false;
+        }
+    }
+    m_tempPath.clear();
+    m_listing.reset();
+    m_fileSystem.SyncFolder(FolderOf(m_targetPath));
+    return true;
+}
+
+void AtomicFileWriter::Abandon() {
+    if (m_pFile) {
+        m_fileSystem.Close(m_pFile);
+        m_pFile = nullptr;
+    }
+    if (!m_tempPath.empty()) {
+        m_fileSystem.Remove(m_tempPath);
+        m_tempPath.clear();
+    }
+    m_listing.reset();
+}
+
+void AtomicFileWriter::Fail(const char* pszStep) {
+    if (!Failed())
+        m_strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
+}
+
+}  // namespace tarvex

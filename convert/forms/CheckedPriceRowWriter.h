@@ -1,0 +1,38 @@
+#pragma once
+// Stands between the report walk and the writer of the price file: each row
+// is held to the row check (PriceRowCheck.h) before it is written, and, for
+// the XML kinds of a report in an 8-bit character set, the texts the document
+// takes are turned into UTF-8. The rows that break the check are kept for the
+// run to report; every row is written all the same.
+
+#include "forms/PriceRow.h"
+#include "forms/PriceRowCheck.h"
+#include "forms/PriceRowWriter.h"
+#include "report/EightBitCharset.h"
+#include "run/PriceFileKind.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarvex {
+
+class CheckedPriceRowWriter final : public PriceRowWriter {
+public:
+    // charset: the report's 8-bit set, none when the report is UTF-8.
+    CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind nKind, std::optional<EightBitCharset> charset);
+
+    // Checks the next row (rows are numbered from 1), then writes it.
+    void WriteRow(PriceRow& row) override;
+
+    const std::vector<PriceRowError>& ErrorRows() const { return m_errorRows; }
+
+private:
+    PriceRowWriter& m_writer;
+    PriceFileKind m_nKind;
+    std::optional<EightBitCharset> m_charset;  // only for the XML kinds
+    std::int32_t m_nRow = 0;
+    std::vector<PriceRowError> m_errorRows;
+};
+
+}  // namespace tarvex

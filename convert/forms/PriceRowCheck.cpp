@@ -1,0 +1,264 @@
+#include "forms/PriceRowCheck.h"
+
+#include "forms/XmlPrinter.h"
+#include "report/EightBitCharset.h"
+#include "report/Utf8.h"
+
+#include <cstdio>
+
+namespace tarvex {
+namespace {
+
+// What a value holds that its form cannot carry; several may be set.
+enum Fault : unsigned {
+    kComma = 1u << 0,
+    kCarriageReturn = 1u << 1,
+    kLineFeed = 1u << 2,
+    kDoubleQuote = 1u << 3,
+    kXmlDisallowed = 1u << 4,
+    kNotUtf8 = 1u << 5,
+    kNotInCharset = 1u << 6,
+};
+
+// The bytes that end a field or a line in the comma text and the CSV form.
+unsigned LineFaults(std::string_view strValue, bool bCommaSplits, bool bQuoteSplits) {
+    unsigned nFaults = 0;
+    for (char ch : strValue) {
+        if (ch == '\r')
+            nFaults |= kCarriageReturn;
+        else if (ch == '\n')
+            nFaults |= kLineFeed;
+        else if (ch == ',' && bCommaSplits)
+            nFaults |= kComma;
+        else if (ch == '"' && bQuoteSplits)
+            nFaults |= kDoubleQuote;
+    }
+    return nFaults;
+}
+
+bool IsXmlCharacter(char32_t nCodePoint) {
+    return nCodePoint == 0x9 || nCodePoint == 0xA || nCodePoint == 0xD ||
+           (nCodePoint >= 0x20 && nCodePoint <= 0xD7FF) || (nCodePoint >= 0xE000 && nCodePoint <= 0xFFFD) ||
+           (nCodePoint >= 0x10000 && nCodePoint <= 0x10FFFF);
+}
+
+// The character a passed-through "&#x...;" reference names; 0 when none.
+char32_t ReferencedCodePoint(std::string_view strReference) {
+    char32_t nCodePoint = 0;
+    for (char ch : strReference.substr(3, strReference.size() - 4)) {
+        const unsigned nDigit = ch <= '9' ? unsigned(ch - '0') : unsigned((ch | 0x20) - 'a' + 10);
+        nCodePoint = nCodePoint * 16 + nDigit;
+        if (nCodePoint > 0x10FFFF) return 0;  // no character, however many digits follow
+    }
+    return nCodePoint;
+}
+
+// What the printed document would hold that XML 1.0 does not allow. The
+// printer writes bytes below 0x20 as references, which tab, CR and LF may be
+// and the others may not, and passes hexadecimal references through.
+unsigned XmlFaults(std::string_view strValue, const EightBitCharset* pCharset) {
+    unsigned nFaults = 0;
+    for (std::size_t i = 0; i < strValue.size();) {
+        const unsigned char ch = static_cast<unsigned char>(strValue[i]);
+        if (ch < 0x20) {
+            if (ch != '\t' && ch != '\n' && ch != '\r') nFaults |= kXmlDisallowed;
+            ++i;
+        } else if (ch == '&') {
+            const std::size_t nLength = PassedThroughReferenceLength(strValue, i);
+            if (nLength && !IsXmlCharacter(ReferencedCodePoint(strValue.substr(i, nLength)))) nFaults |= kXmlDisallowed;
+            i += nLength ? nLength : 1;
+        } else if (ch < 0x80) {
+            ++i;
+        } else if (pCharset) {
+            if (!pCharset->CodePointOf(ch)) nFaults |= kNotInCharset;
+            ++i;
+        } else {
+            const char32_t nCodePoint = DecodeUtf8(strValue, i);
+            if (nCodePoint == kInvalidUtf8)
+                nFaults |= kNotUtf8;
+            else if (!IsXmlCharacter(nCodePoint))
+                nFaults |= kXmlDisallowed;
+        }
+    }
+    return nFaults;
+}
+
+std::string FaultWords(unsigned nFault, const EightBitCharset* pCharset) {
+    switch (nFault) {
+        case kComma:
+            return "a comma";
+        case kCarriageReturn:
+            return "a carriage return";
+        case kLineFeed:
+            return "a line feed";
+        case kDoubleQuote:
+            return "a double quote";
+        case kXmlDisallowed:
+            return "a character XML does not allow";
+        case kNotUtf8:
+            return "bytes that are not UTF-8";
+        default:
+            if (pCharset && pCharset->IsKnown()) return "a byte that " + pCharset->Name() + " has no character for";
+            return "a byte of " + (pCharset ? pCharset->Name() : std::string("an unknown character set")) +
+                   ", which cannot be converted to UTF-8";
+    }
+}
+
+// An optional minus sign, digits, and at most one decimal point with digits after it.
+bool IsPlainDecimal(std::string_view strValue) {
+    std::size_t i = 0;
+    if (i < strValue.size() && strValue[i] == '-') ++i;
+    const auto skipDigits = [&]() {
+        const std::size_t nStart = i;
+        while (i < strValue.size() && strValue[i] >= '0' && strValue[i] <= '9') ++i;
+        return i > nStart;
+    };
+    if (!skipDigits()) return false;
+    if (i < strValue.size() && strValue[i] == '.') {
+        ++i;
+        if (!skipDigits()) return false;
+    }
+    return i == strValue.size();
+}
+
+// Collects the reasons of one row.
+class Reasons {
+public:
+    explicit Reasons(const EightBitCharset* pCharset) : m_pCharset(pCharset) {}
+
+    void Add(const std::string& strReason) {
+        if (!m_strText.empty()) m_strText += "; ";
+        m_strText += strReason;
+    }
+    // "the description holds a line feed and a double quote"
+    void AddFaults(const char* pszField, unsigned nFaults) {
+        if (!nFaults) return;
+        std::string strReason = std::string("the ") + pszField + " holds ";
+        bool bFirst = true;
+        for (unsigned nFault = 1; nFault <= nFaults; nFault <<= 1) {
+            if (!(nFaults & nFault)) continue;
+            if (!bFirst) strReason += (nFaults & ~((nFault << 1) - 1)) ? ", " : " and ";
+            strReason += FaultWords(nFault, m_pCharset);
+            bFirst = false;
+        }
+        Add(strReason);
+    }
+    void RequireValue(const char* pszField, const std::string& strValue) {
+        if (strValue.empty()) Add(std::string("the ") + pszField + " is empty");
+    }
+    // A number carries in every form, so nothing else is said about it.
+    void RequireNumber(const char* pszField, const std::string& strValue, bool bMayBeEmpty) {
+        if (strValue.empty()) {
+            if (!bMayBeEmpty) RequireValue(pszField, strValue);
+        } else if (!IsPlainDecimal(strValue)) {
+            Add(std::string("the ") + pszField + " \"" + ShownValue(strValue, m_pCharset) + "\" is not a number");
+        }
+    }
+    std::string Text() { return std::move(m_strText); }
+
+private:
+    const EightBitCharset* m_pCharset;
+    std::string m_strText;
+};
+
+std::string CheckTextLine(const PriceRow& row) {
+    Reasons reasons(nullptr);
+    reasons.RequireValue("item code", row.strItemCode);
+    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, false));
+    reasons.RequireNumber("amount", row.strAmount, false);
+    return reasons.Text();
+}
+
+std::string CheckCsvLine(const PriceRow& row) {
+    Reasons reasons(nullptr);
+    const auto addFaults = [&reasons](const char* pszField, const std::string& strValue) {
+        reasons.AddFaults(pszField, LineFaults(strValue, false, true));
+    };
+    addFaults("order code", row.strOrderCode);
+    addFaults("description", row.strDescription);
+    addFaults("unit code", row.strUnitCode);
+    reasons.RequireNumber("amount", row.strAmount, false);
+    reasons.RequireNumber("unit price", row.strUnitPrice, true);
+    reasons.RequireValue("item code", row.strItemCode);
+    // Written as ="...", which a CSV reader takes as a field without quotes:
+    // a comma ends it too.
+    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, true));
+    addFaults("customer description", row.strCustomerDescription);
+    return reasons.Text();
+}
+
+std::string CheckXmlItem(const PriceRow& row, const EightBitCharset* pCharset) {
+    Reasons reasons(pCharset);
+    reasons.RequireValue("item code", row.strItemCode);
+    reasons.AddFaults("item code", XmlFaults(row.strItemCode, pCharset));
+    reasons.AddFaults("order code", XmlFaults(row.strOrderCode, pCharset));
+    reasons.RequireNumber("amount", row.strAmount, false);
+    return reasons.Text();
+}
+
+}  // namespace
+
+std::string CheckPriceRow(PriceFileKind nKind, const PriceRow& row, const EightBitCharset* pCharset) {
+    if (nKind == KIND_A006) return CheckTextLine(row);
+    if (nKind == KIND_A005_A021) return CheckCsvLine(row);
+    if (IsXmlKind(nKind)) return CheckXmlItem(row, pCharset);
+    return {};
+}
+
+std::string ShownValue(std::string_view strValue, const EightBitCharset* pCharset, std::size_t nMaxCharacters) {
+    std::string strConverted;
+    if (pCharset) {
+        strConverted = pCharset->ToUtf8(strValue);
+        strValue = strConverted;
+    }
+    std::string strShown;
+    std::size_t nCharacters = 0;
+    for (std::size_t i = 0; i < strValue.size(); ++nCharacters) {
+        if (nCharacters == nMaxCharacters) return strShown + "...";
+        const std::size_t nStart = i;
+        const char32_t nCodePoint = DecodeUtf8(strValue, i);
+        // Control characters (C1 ones too, which terminals obey) are shown, not sent.
+        if (nCodePoint == kInvalidUtf8 || nCodePoint < 0x20 || (nCodePoint >= 0x7F && nCodePoint < 0xA0)) {
+            for (std::size_t j = nStart; j < i; ++j) {
+                char szEscape[8];
+                std::snprintf(szEscape, sizeof szEscape, "\\x%02X", static_cast<unsigned char>(strValue[j]));
+                strShown += szEscape;
+            }
+        } else {
+            strShown.append(strValue.substr(nStart, i - nStart));
+        }
+    }
+    return strShown;
+}
+
+std::string DescribePriceRowError(const PriceRowError& error) {
+    std::string strText = "row " + std::to_string(error.nRow);
+    strText += error.strItemCode.empty() ? " (no item code): " : " (item " + error.strItemCode + "): ";
+    return strText + error.strReason;
+}
+
+std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors) {
+    std::string strText;
+    for (const PriceRowError& error : errors) {
+        strText += DescribePriceRowError(error);
+        strText += '\n';
+    }
+    return strText;
+}
+
+std::string FirstErrorRows(const std::string& strDetails, std::size_t nMaxRows) {
+    std::size_t nEnd = 0;
+    for (std::size_t nRows = 0; nRows < nMaxRows && nEnd < strDetails.size(); ++nRows) {
+        const std::size_t nLineEnd = strDetails.find('\n', nEnd);
+        nEnd = nLineEnd == std::string::npos ? strDetails.size() : nLineEnd + 1;
+    }
+    std::size_t nRest = 0;
+    for (std::size_t i = nEnd; i < strDetails.size(); ++i)
+        if (strDetails[i] == '\n' || i + 1 == strDetails.size()) ++nRest;
+    std::string strText = strDetails.substr(0, nEnd);
+    if (nRest)
+        strText += "... and " + std::to_string(nRest) + (nRest == 1 ? " more error row.\n" : " more error rows.\n");
+    return strText;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,19 @@
+#pragma once
+// One price row as one line of the comma text file or the quoted CSV file.
+
+#include "forms/PriceRow.h"
+#include "forms/TextPriceStream.h"
+#include "run/PriceFileKind.h"
+
+#include <string>
+
+namespace tarvex {
+
+// The line for a row, without its line end. Values are inserted as they stand:
+// no quoting of their own, no escaping, no trimming, and no length limit.
+std::string FormatTextPriceLine(PriceFileKind nKind, const PriceRow& row);
+
+// Writes the row's line and its line end; the row is only read.
+void WriteTextPriceRow(TextPriceStream& output, PriceFileKind nKind, const PriceRow& row);
+
+}  // namespace tarvex

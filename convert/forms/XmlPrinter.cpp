@@ -1,0 +1,218 @@
+#include "forms/XmlPrinter.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tarvex {
+namespace {
+
+bool IsHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
+
+// Names, values and texts are escaped byte by byte: & < > " ' as entities,
+// bytes below 0x20 as "&#xHH;", everything else unchanged. A complete
+// hexadecimal character reference ("&#xA9;") passes through as written.
+bool NeedsEscape(unsigned char ch) {
+    return ch < 0x20 || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'';
+}
+
+// The printed text is gathered in a fixed buffer (a price document has
+// hundreds of thousands of small pieces) and handed to the sink a buffer at a
+// time.
+class PrintBuffer {
+public:
+    explicit PrintBuffer(XmlPrintSink& sink) : m_sink(sink) { m_strText.resize(kCapacity); }
+
+    void Append(const char* pData, std::size_t nSize) {
+        if (m_nSize + nSize > kCapacity) {
+            Flush();
+            if (nSize > kCapacity) {
+                m_sink.Write(std::string_view(pData, nSize));
+                return;
+            }
+        }
+        std::memcpy(&m_strText[m_nSize], pData, nSize);
+        m_nSize += nSize;
+    }
+    void Append(std::string_view strText) { Append(strText.data(), strText.size()); }
+    void Append(char ch) { Append(&ch, 1); }
+    void AppendBlanks(std::size_t nCount) {
+        static const std::string kBlanks(256, ' ');
+        for (; nCount > kBlanks.size(); nCount -= kBlanks.size()) Append(kBlanks);
+        Append(kBlanks.data(), nCount);
+    }
+    void AppendEscaped(std::string_view strText) {
+        for (std::size_t i = 0; i < strText.size();) {
+            // Bytes that need no escape are copied a run at a time.
+            std::size_t nRunEnd = i;
+            while (nRunEnd < strText.size() && !NeedsEscape(static_cast<unsigned char>(strText[nRunEnd]))) ++nRunEnd;
+            Append(strText.data() + i, nRunEnd - i);
+            if (nRunEnd == strText.size()) return;
+            i = nRunEnd + AppendEscapedByte(strText, nRunEnd);
+        }
+    }
+    void Flush() {
+        if (m_nSize) m_sink.Write(std::string_view(m_strText.data(), m_nSize));
+        m_nSize = 0;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 64 * 1024;
+
+    // Writes the escape of the byte at i; returns how many bytes it covered.
+    std::size_t AppendEscapedByte(std::string_view strText, std::size_t i) {
+        const unsigned char ch = static_cast<unsigned char>(strText[i]);
+        switch (ch) {
+            case '&':
+                if (const std::size_t nLength = PassedThroughReferenceLength(strText, i)) {
+                    Append(strText.data() + i, nLength);
+                    return nLength;
+                }
+                Append("&amp;");
+                return 1;
+            case '<':
+                Append("&lt;");
+                return 1;
+            case '>':
+                Append("&gt;");
+                return 1;
+            case '"':
+                Append("&quot;");
+                return 1;
+            case '\'':
+                Append("&apos;");
+                return 1;
+            default: {
+                char szReference[8];
+                std::snprintf(szReference, sizeof szReference, "&#x%02X;", ch);
+                Append(szReference, 6);
+                return 1;
+            }
+        }
+    }
+
+    XmlPrintSink& m_sink;
+    std::string m_strText;
+    std::size_t m_nSize = 0;
+};
+
+class StringSink : public XmlPrintSink {
+public:
+    void Write(std::string_view strText) override { m_strText += strText; }
+    std::string m_strText;
+};
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata; }
+
+void AppendAttributes(pugi::xml_node element, PrintBuffer& out) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* pszValue = attribute.value();
+        // A value holding a double quote goes between single quotes.
+        const char chQuote = std::strchr(pszValue, '"') ? '\'' : '"';
+        out.Append(' ');
+        out.AppendEscaped(attribute.name());
+        out.Append('=');
+        out.Append(chQuote);
+        out.AppendEscaped(pszValue);
+        out.Append(chQuote);
+    }
+}
+
+void AppendEndTag(const char* pszName, PrintBuffer& out) {
+    out.Append("</");
+    out.Append(pszName);
+    out.Append('>');
+}
+
+// Prints one element and everything in it without recursion.
+void AppendElementTree(pugi::xml_node top, PrintBuffer& out) {
+    pugi::xml_node node = top;
+    std::size_t nDepth = 0;
+    for (;;) {
+        bool bDescend = false;
+        if (node.type() == pugi::node_element) {
+            const char* pszName = node.name();
+            out.AppendBlanks(nDepth * 4);
+            out.Append('<');
+            out.Append(pszName);
+            AppendAttributes(node, out);
+            const pugi::xml_node first = node.first_child();
+            if (!first) {
+                out.Append(" />");
+            } else if (first == node.last_child() && IsText(first)) {
+                out.Append('>');
+                out.AppendEscaped(first.value());
+                AppendEndTag(pszName, out);
+            } else {
+                out.Append('>');
+                bDescend = true;
+            }
+        } else if (IsText(node)) {
+            out.AppendEscaped(node.value());
+        }
+        if (bDescend) {
+            node = node.first_child();
+            ++nDepth;
+            // Elements start on a new line; text follows on the same one.
+            if (!IsText(node)) out.Append(kLineEnd);
+            continue;
+        }
+        // Climb to the next node to print, closing finished elements.
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            --nDepth;
+            out.Append(kLineEnd);
+            out.AppendBlanks(nDepth * 4);
+            AppendEndTag(node.name(), out);
+        }
+        if (node == top) return;
+        node = node.next_sibling();
+        if (!IsText(node)) out.Append(kLineEnd);
+    }
+}
+
+void AppendDeclaration(pugi::xml_node declaration, PrintBuffer& out) {
+    out.Append("<?xml ");
+    for (const char* pszName : {"version", "encoding", "standalone"}) {
+        const char* pszValue = declaration.attribute(pszName).value();
+        if (!*pszValue) continue;
+        out.Append(pszName);
+        out.Append("=\"");
+        out.Append(pszValue);
+        out.Append("\" ");
+    }
+    out.Append("?>");
+}
+
+}  // namespace
+
+std::size_t PassedThroughReferenceLength(std::string_view strText, std::size_t nStart) {
+    if (strText.compare(nStart, 3, "&#x") != 0) return 0;
+    std::size_t i = nStart + 3;
+    while (i < strText.size() && IsHexDigit(strText[i])) ++i;
+    if (i == nStart + 3 || i >= strText.size() || strText[i] != ';') return 0;
+    return i + 1 - nStart;
+}
+
+std::string PrintXmlDocument(const pugi::xml_document& document) {
+    StringSink sink;
+    PrintXmlDocument(document, sink);
+    return std::move(sink.m_strText);
+}
+
+void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink) {
+    PrintBuffer out(sink);
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_declaration)
+            AppendDeclaration(node, out);
+        else if (node.type() == pugi::node_element)
+            AppendElementTree(node, out);
+        else
+            continue;
+        out.Append(kLineEnd);
+    }
+    out.Flush();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,56 @@
+#include "report/EightBitCharset.h"
+
+#include "report/ReportDocument.h"
+#include "report/Utf8.h"
+
+namespace tarvex {
+namespace {
+
+struct NamedCharset {
+    const char* pszKey;   // the name in capitals, without blanks, '-' and '_'
+    const char* pszName;  // its usual spelling
+    const char16_t* pUpperHalf;
+};
+
+#include "report/EightBitCharsetTables.inc"
+
+std::string NameKey(std::string_view strName) {
+    std::string strKey;
+    for (char ch : strName) {
+        if (ch == ' ' || ch == '-' || ch == '_') continue;
+        strKey += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
+    return strKey;
+}
+
+}  // namespace
+
+EightBitCharset EightBitCharset::Named(std::string_view strDeclaredName) {
+    const std::string strKey = NameKey(strDeclaredName);
+    for (const NamedCharset& charset : kNamedCharsets)
+        if (strKey == charset.pszKey) return EightBitCharset(charset.pszName, charset.pUpperHalf);
+    return EightBitCharset(std::string(strDeclaredName), nullptr);
+}
+
+std::string EightBitCharset::ToUtf8(std::string_view strText) const {
+    std::string strOut;
+    strOut.reserve(strText.size() + strText.size() / 4);
+    for (char ch : strText) {
+        const unsigned char byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+            strOut += ch;
+            continue;
+        }
+        const char32_t nCodePoint = CodePointOf(byte);
+        AppendUtf8(nCodePoint ? nCodePoint : U'\uFFFD', strOut);
+    }
+    return strOut;
+}
+
+std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report) {
+    if (report.Encoding() == TextEncoding::Utf8) return std::nullopt;
+    const pugi::xml_node declaration = report.Root().root().first_child();
+    return EightBitCharset::Named(declaration.attribute("encoding").value());
+}
+
+}  // namespace tarvex

@@ -1,0 +1,179 @@
+#include "report/ElementText.h"
+
+#include "report/Utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace tarvex {
+namespace {
+
+// The C locale's white space, whatever locale the process runs in.
+bool IsRawWhiteSpace(unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// The length of a NUL-terminated text that condensing and decoding would give
+// back unchanged (no reference, no white space at the ends, none inside but
+// single blanks), found in the same pass; 0 when it is empty or is not such.
+std::size_t CondensedLength(const char* pszRaw) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pszRaw);
+    if (IsRawWhiteSpace(*p)) return 0;
+    for (;; ++p) {
+        const unsigned char ch = *p;
+        if (ch > ' ' && ch != '&') continue;  // nearly every byte
+        if (ch == '\0') break;
+        if (ch == '&') return 0;
+        // A single blank between two other bytes is fine.
+        if (ch == ' ' ? p[1] == '\0' || IsRawWhiteSpace(p[1]) : IsRawWhiteSpace(ch)) return 0;
+    }
+    return static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(pszRaw));
+}
+
+// CDATA keeps its white space, with line ends as XML reads them: CR LF and a
+// lone CR become LF.
+std::string CdataText(const char* pszRaw) {
+    std::string strText;
+    for (const char* p = pszRaw; *p; ++p) {
+        if (*p == '\r') {
+            strText += '\n';
+            if (p[1] == '\n') ++p;
+        } else {
+            strText += *p;
+        }
+    }
+    return strText;
+}
+
+bool IsBlank(std::string_view strText) {
+    for (char ch : strText)
+        if (!IsRawWhiteSpace(static_cast<unsigned char>(ch))) return false;
+    return true;
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// Resolves the reference that starts with the '&' at nStart. Returns the number
+// of bytes consumed, or 0 when it is no reference this encoding can resolve.
+std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, TextEncoding encoding, std::string& strOut) {
+    static const struct {
+        const char* pszName;
+        char ch;
+    } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    const std::string_view strRest = strRaw.substr(nStart);
+    for (const auto& entity : kEntities) {
+        const std::size_t nLength = std::strlen(entity.pszName);
+        if (strRest.substr(0, nLength) == entity.pszName) {
+            strOut += entity.ch;
+            return nLength;
+        }
+    }
+    if (strRest.size() < 4 || strRest[1] != '#') return 0;
+    const bool bHex = strRest[2] == 'x';
+    const unsigned nBase = bHex ? 16 : 10;
+    std::size_t i = bHex ? 3 : 2;
+    const std::size_t nDigitsStart = i;
+    std::uint32_t nCodePoint = 0;
+    for (; i < strRest.size() && strRest[i] != ';'; ++i) {
+        const int nDigit = HexDigit(strRest[i]);
+        if (nDigit < 0 || static_cast<unsigned>(nDigit) >= nBase) return 0;
+        nCodePoint = nCodePoint * nBase + static_cast<unsigned>(nDigit);
+        if (nCodePoint > 0x10FFFF) return 0;
+    }
+    if (i == nDigitsStart || i == strRest.size()) return 0;  // no digits, or no ';'
+    if (nCodePoint == 0) return 0;
+    if (encoding == TextEncoding::Utf8) {
+        if (nCodePoint >= 0xD800 && nCodePoint <= 0xDFFF) return 0;
+        AppendUtf8(nCodePoint, strOut);
+    } else {
+        if (nCodePoint > 0xFF) return 0;
+        strOut += static_cast<char>(nCodePoint);
+    }
+    return i + 1;
+}
+
+}  // namespace
+
+std::string CondenseAndDecode(std::string_view strRaw, TextEncoding encoding) {
+    std::string strOut;
+    strOut.reserve(strRaw.size());
+    bool bSeenText = false;
+    bool bPendingBlank = false;
+    for (std::size_t i = 0; i < strRaw.size();) {
+        const unsigned char ch = static_cast<unsigned char>(strRaw[i]);
+        if (IsRawWhiteSpace(ch)) {
+            bPendingBlank = bSeenText;
+            ++i;
+            continue;
+        }
+        if (bPendingBlank) strOut += ' ';
+        bPendingBlank = false;
+        bSeenText = true;
+        if (ch == '&') {
+            if (const std::size_t nConsumed = AppendReference(strRaw, i, encoding, strOut)) {
+                i += nConsumed;
+                continue;
+            }
+        }
+        strOut += static_cast<char>(ch);
+        ++i;
+    }
+    return strOut;
+}
+
+FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding) {
+    FirstChildNode first;
+    // Text that opens an element is kept in the element itself (parse_embed_pcdata).
+    if (*element.value()) {
+        std::string strText = CondenseAndDecode(element.value(), encoding);
+        if (!IsBlank(strText)) {
+            first.kind = FirstChildNode::Kind::Text;
+            first.strText = std::move(strText);
+            return first;
+        }
+    }
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        switch (child.type()) {
+            case pugi::node_pcdata: {
+                std::string strText = CondenseAndDecode(child.value(), encoding);
+                if (IsBlank(strText)) continue;
+                first.kind = FirstChildNode::Kind::Text;
+                first.strText = std::move(strText);
+                return first;
+            }
+            case pugi::node_cdata:
+                // CDATA keeps its white space and is never decoded.
+                first.kind = FirstChildNode::Kind::Text;
+                first.strText = CdataText(child.value());
+                return first;
+            case pugi::node_element:
+                first.kind = FirstChildNode::Kind::Element;
+                first.element = child;
+                return first;
+            default:
+                first.kind = FirstChildNode::Kind::Other;
+                return first;
+        }
+    }
+    return first;
+}
+
+void AssignElementText(pugi::xml_node element, TextEncoding encoding, std::string& strOut) {
+    // Most values open their element and need no condensing: copied straight
+    // into the caller's string, whose storage is reused.
+    if (const std::size_t nLength = CondensedLength(element.value())) {
+        strOut.assign(element.value(), nLength);
+        return;
+    }
+    strOut = ElementText(element, encoding);
+}
+
+std::string ElementText(pugi::xml_node element, TextEncoding encoding) {
+    FirstChildNode first = FindFirstChildNode(element, encoding);
+    return first.kind == FirstChildNode::Kind::Text ? std::move(first.strText) : std::string();
+}
+
+}  // namespace tarvex

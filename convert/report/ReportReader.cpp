@@ -1,0 +1,168 @@
+#include "report/ReportReader.h"
+
+#include "report/ElementText.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace tarvex {
+namespace {
+
+constexpr const char* kAreaPair = "FormattedAreaPair";
+constexpr int kAreaPairLevels = 6;
+
+// Names are compared exactly, byte for byte.
+bool HasName(const char* pszName, const char* pszWanted) { return std::strcmp(pszName, pszWanted) == 0; }
+
+// Processing instructions have names too, so the type is checked on a match.
+bool IsNamed(pugi::xml_node node, const char* pszName) {
+    return HasName(node.name(), pszName) && node.type() == pugi::node_element;
+}
+
+// node itself if it is an element of that name, else its next such sibling.
+pugi::xml_node SelfOrNextNamed(pugi::xml_node node, const char* pszName) {
+    while (node && !IsNamed(node, pszName)) node = node.next_sibling();
+    return node;
+}
+
+pugi::xml_node NextNamed(pugi::xml_node node, const char* pszName) {
+    return SelfOrNextNamed(node.next_sibling(), pszName);
+}
+
+pugi::xml_node FirstChildNamed(pugi::xml_node parent, const char* pszName) {
+    return SelfOrNextNamed(parent.first_child(), pszName);
+}
+
+pugi::xml_node FirstChildElement(pugi::xml_node parent) {
+    pugi::xml_node child = parent.first_child();
+    while (child && child.type() != pugi::node_element) child = child.next_sibling();
+    return child;
+}
+
+// What the current object name means for the values that follow it; looked
+// up once per ObjectName rather than at every value.
+struct ObjectTarget {
+    std::string PriceRow::*pField = nullptr;  // where its values go, if anywhere
+    bool bReceivingUnitFlag = false;          // Text3: any value sets the flag
+    bool bItemCode = false;                   // cusprdnum1: each Value starts a row
+};
+
+ObjectTarget TargetOfObject(std::string_view strObjectName) {
+    static const struct {
+        std::string_view strObjectName;
+        std::string PriceRow::*pField;
+    } kObjectFields[] = {
+        {"cusprdnum1", &PriceRow::strItemCode},
+        {"num11", &PriceRow::strAmount},
+        {"prdnum1", &PriceRow::strOrderCode},
+        {"prddsc1", &PriceRow::strDescription},
+        {"umcod1", &PriceRow::strUnitCode},
+        {"prcbyum1", &PriceRow::strUnitPrice},
+        {"CusDescUpper1", &PriceRow::strCustomerDescription},
+    };
+    ObjectTarget target;
+    if (strObjectName == "Text3") {
+        target.bReceivingUnitFlag = true;
+        return target;
+    }
+    for (const auto& entry : kObjectFields) {
+        if (strObjectName == entry.strObjectName) {
+            target.pField = entry.pField;
+            target.bItemCode = entry.pField == &PriceRow::strItemCode;
+            break;
+        }
+    }
+    return target;
+}
+
+}  // namespace
+
+ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
+                                 std::int32_t* pnEntryCount) {
+    ReportDocument document;
+    const ReportReadResult loaded = document.Load(reportPath);
+    if (!loaded) return loaded;
+    return ParseReportDocument(document, pWriter, pnEntryCount);
+}
+
+ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
+                                     std::int32_t* pnEntryCount) {
+    const pugi::xml_node root = document.Root();
+    if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
+    const TextEncoding encoding = document.Encoding();
+    const FirstChildNode first = FindFirstChildNode(root, encoding);
+    if (first.kind != FirstChildNode::Kind::Element)
+        return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
+                                     first.kind == FirstChildNode::Kind::None
+                                         ? "its root element is empty"
+                                         : "its root element does not begin with an element");
+
+    // Depth-first over the six levels of pairs with one cursor per level, so
+    // that no nesting in the input can exhaust the stack.
+    pugi::xml_node cursor[kAreaPairLevels];
+    int nLevel = 0;
+    cursor[0] = SelfOrNextNamed(first.element, kAreaPair);
+    while (nLevel >= 0) {
+        if (!cursor[nLevel]) {
+            if (--nLevel >= 0) cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
+            continue;
+        }
+        if (nLevel == kAreaPairLevels - 1) {
+            ParseDetailAreaPair(cursor[nLevel], encoding, pWriter, pnEntryCount);
+            cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
+            continue;
+        }
+        cursor[nLevel + 1] = FirstChildNamed(cursor[nLevel], kAreaPair);
+        ++nLevel;
+    }
+    return {};
+}
+
+std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+                                 std::int32_t* pnEntryCount) {
+    std::int32_t nResult = 0;
+    for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
+        for (auto sections = FirstChildNamed(area, "FormattedSections"); sections;
+             sections = NextNamed(sections, "FormattedSections"))
+            for (auto section = FirstChildNamed(sections, "FormattedSection"); section;
+                 section = NextNamed(section, "FormattedSection"))
+                for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
+                     objects = NextNamed(objects, "FormattedReportObjects"))
+                    nResult = ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
+    return nResult;
+}
+
+std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+                                std::int32_t* pnEntryCount) {
+    // Both carry over from one report object to the next within this element.
+    PriceRow row;
+    std::string strObjectName;
+    ObjectTarget target;
+    for (auto object = SelfOrNextNamed(firstObject, "FormattedReportObject"); object;
+         object = NextNamed(object, "FormattedReportObject")) {
+        for (pugi::xml_node child = object.first_child(); child; child = child.next_sibling()) {
+            const char* pszName = child.name();  // "" for text and comments
+            if (!HasName(pszName, "ObjectName") && !HasName(pszName, "Value") && !HasName(pszName, "TextValue"))
+                continue;
+            if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
+            if (pszName[0] == 'O') {
+                AssignElementText(child, encoding, strObjectName);
+                target = TargetOfObject(strObjectName);
+                continue;
+            }
+            const bool bValue = pszName[0] == 'V';
+            if (target.bReceivingUnitFlag) {
+                row.strReceivingUnitFlag = "1";  // whatever the value says
+            } else if (target.pField) {
+                AssignElementText(child, encoding, row.*target.pField);
+            }
+            if (bValue && target.bItemCode) {
+                if (pWriter) pWriter->WriteRow(row);
+                if (pnEntryCount) ++*pnEntryCount;
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,38 @@
+#pragma once
+// The conversion run: one dropped report export in, one price file on the
+// desktop out. Every front end calls HandleDroppedFiles; the run talks to it
+// only through IConversionPlatform, and every rule of a run lives here.
+
+#include "run/ConversionPlatform.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace tarvex {
+
+class FileSystem;
+
+enum class ConversionOutcome {
+    Completed,               // the price file is in place, the completion message was shown
+                             // and the main window was asked to end
+    Stopped,                 // a message told the user why; no price file was created or changed
+    CompletedWithErrorRows,  // as Completed, but rows broke the row check: the file
+                             // is written whole and must not be sent
+};
+
+// What a front end was given: the one-file rule ("Only Drag 1 file, please."),
+// then the run for that file's absolute path.
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform);
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                                     FileSystem& fileSystem);
+
+// Runs one conversion of the report at droppedPath (taken whole, any length).
+// One run at a time: a run started while another is in progress (from inside
+// its date dialog or a message box) is refused.
+ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform);
+
+// The same, writing through the given file system (tests make its calls fail).
+ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
+                                     FileSystem& fileSystem);
+
+}  // namespace tarvex
