@@ -111,20 +111,20 @@ void CheckErrorRows(const CheckedPriceRowWriter& rows, std::int32_t nEntries) {
 }
 
 std::int32_t WalkCountingOnly(const ReportDocument& document) {
-    g_nKind = KIND_NONE;
+    g_nKind = PriceFileKind::KIND_NONE;
     std::int32_t nEntries = 0;
     ParseReportDocument(document, nullptr, &nEntries);
     return nEntries;
 }
 
-std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind nKind) {
-    g_nKind = nKind;
+std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind kind) {
+    g_nKind = kind;
     NullFileSystem fileSystem;
     AtomicFileWriter file("/nonexistent/tarvex-fuzz/price.txt", fileSystem);
     if (!file.Open()) return -1;
     TextPriceStream output(file);
-    TextPriceRowWriter textRows(output, nKind);
-    CheckedPriceRowWriter rows(textRows, nKind, DeclaredEightBitCharset(document));
+    TextPriceRowWriter textRows(output, kind);
+    CheckedPriceRowWriter rows(textRows, kind, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
     CheckErrorRows(rows, nEntries);
@@ -133,12 +133,12 @@ std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind nKind) {
 }
 
 std::int32_t WalkIntoXml(const ReportDocument& document) {
-    g_nKind = KIND_DM01;
+    g_nKind = PriceFileKind::KIND_DM01;
     FuzzPlatform platform;
     NullFileSystem fileSystem;
     if (BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
     XmlPriceRowWriter xmlRows;
-    CheckedPriceRowWriter rows(xmlRows, KIND_DM01, DeclaredEightBitCharset(document));
+    CheckedPriceRowWriter rows(xmlRows, PriceFileKind::KIND_DM01, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
     CheckErrorRows(rows, nEntries);
@@ -167,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     // Every kind hands the same rows on, so every walk counts the same.
     const std::int32_t nEntries = WalkCountingOnly(document);
-    if (WalkIntoText(document, KIND_A006) != nEntries) Fail("the a006 walk counted differently");
-    if (WalkIntoText(document, KIND_A005_A021) != nEntries) Fail("the a005 walk counted differently");
+    if (WalkIntoText(document, PriceFileKind::KIND_A006) != nEntries) Fail("the a006 walk counted differently");
+    if (WalkIntoText(document, PriceFileKind::KIND_A005_A021) != nEntries) Fail("the a005 walk counted differently");
     if (WalkIntoXml(document) != nEntries) Fail("the dm01 walk counted differently");
-    g_nKind = KIND_NONE;
+    g_nKind = PriceFileKind::KIND_NONE;
     return 0;
 }

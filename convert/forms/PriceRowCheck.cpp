@@ -198,10 +198,10 @@ std::string CheckXmlItem(const PriceRow& row, const EightBitCharset* pCharset) {
 
 }  // namespace
 
-std::string CheckPriceRow(PriceFileKind nKind, const PriceRow& row, const EightBitCharset* pCharset) {
-    if (nKind == KIND_A006) return CheckTextLine(row);
-    if (nKind == KIND_A005_A021) return CheckCsvLine(row);
-    if (IsXmlKind(nKind)) return CheckXmlItem(row, pCharset);
+std::string CheckPriceRow(PriceFileKind kind, const PriceRow& row, const EightBitCharset* pCharset) {
+    if (kind == PriceFileKind::KIND_A006) return CheckTextLine(row);
+    if (kind == PriceFileKind::KIND_A005_A021) return CheckCsvLine(row);
+    if (IsXmlKind(kind)) return CheckXmlItem(row, pCharset);
     return {};
 }
 

@@ -19,12 +19,12 @@ public:
 // One line of the comma text or the quoted CSV file per row.
 class TextPriceRowWriter final : public PriceRowWriter {
 public:
-    TextPriceRowWriter(TextPriceStream& output, PriceFileKind nKind) : m_output(output), m_nKind(nKind) {}
-    void WriteRow(PriceRow& row) override { WriteTextPriceRow(m_output, m_nKind, row); }
+    TextPriceRowWriter(TextPriceStream& output, PriceFileKind kind) : m_output(output), m_kind(kind) {}
+    void WriteRow(PriceRow& row) override { WriteTextPriceRow(m_output, m_kind, row); }
 
 private:
     TextPriceStream& m_output;
-    PriceFileKind m_nKind;
+    PriceFileKind m_kind;
 };
 
 }  // namespace tarvex

@@ -4,7 +4,7 @@
 
 namespace tarvex {
 
-PriceFileKind g_nKind = KIND_NONE;
+PriceFileKind g_nKind = PriceFileKind::KIND_NONE;
 std::unique_ptr<CXmlDocWriter> g_pWriter;
 pugi::xml_node g_pGroupElement;
 std::string g_strEffectiveDate;

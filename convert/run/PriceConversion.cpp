@@ -108,7 +108,7 @@ Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesys
 
 ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
     g_nKind = DetectPriceFileKind(droppedPath);
-    if (g_nKind == KIND_NONE) return Stop(platform, messages::kNoKindCode);
+    if (g_nKind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
     // A relative folder would put the price file wherever the program runs.
     const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();

@@ -163,7 +163,7 @@ TEST_F(DroppedFiles, ReaderAfterAnXmlRunAndACancelledDateIsClean) {
         EXPECT_TRUE(ParseReportFile(report, nullptr, nullptr));
     };
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Completed);
-    EXPECT_EQ(g_nKind, KIND_DM01);
+    EXPECT_EQ(g_nKind, PriceFileKind::KIND_DM01);
     walkAlone();
     m_platform.effectiveDate.reset();
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Stopped);

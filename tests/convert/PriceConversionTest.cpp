@@ -133,7 +133,7 @@ TEST_F(ConversionRun, PathWithoutKindCodeIsRefused) {
     EXPECT_EQ(Convert(Report("Dm01-dD01.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(), "Files names must start with a005, a006,a021,dm01,dd01");
     EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(g_nKind, KIND_NONE);
+    EXPECT_EQ(g_nKind, PriceFileKind::KIND_NONE);
     EXPECT_EQ(m_platform.nDateRequests, 0);
     EXPECT_FALSE(m_platform.bEnded);
 }

@@ -16,8 +16,8 @@ namespace {
 bool HoldsNoKindCode(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::canonical(path, error);
-    return !error && DetectPriceFileKind(path.string()) == KIND_NONE &&
-           DetectPriceFileKind(canonical.string()) == KIND_NONE;
+    return !error && DetectPriceFileKind(path.string()) == PriceFileKind::KIND_NONE &&
+           DetectPriceFileKind(canonical.string()) == PriceFileKind::KIND_NONE;
 }
 
 bool IsWritableFolder(const std::filesystem::path& path) {
