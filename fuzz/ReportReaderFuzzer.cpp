@@ -18,27 +18,16 @@
 
 #include "files/AtomicFileWriter.h"
 #include "forms/CheckedPriceRowWriter.h"
+#include "forms/TextPriceRowWriter.h"
 #include "forms/TextPriceStream.h"
-#include "forms/XmlDocWriter.h"
-#include "forms/XmlPriceOutput.h"
+#include "forms/XmlPriceRowWriter.h"
 #include "report/ElementText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportReader.h"
-#include "run/ConversionPlatform.h"
-#include "run/ConversionState.h"
 
 namespace {
 
 using namespace tarvex;
-
-// The walk asks for nothing but the effective date.
-class FuzzPlatform : public IConversionPlatform {
-public:
-    void ShowMessage(const Message&) override {}
-    std::optional<CalendarDate> AskEffectiveDate() override { return CalendarDate{2014, 6, 1}; }
-    std::optional<std::filesystem::path> DesktopFolder() override { return std::nullopt; }
-    void EndMainWindow() override {}
-};
 
 // Takes every write and keeps nothing: rows are formatted and handed on as in
 // a real run, at no cost in files.
@@ -111,14 +100,12 @@ void CheckErrorRows(const CheckedPriceRowWriter& rows, std::int32_t nEntries) {
 }
 
 std::int32_t WalkCountingOnly(const ReportDocument& document) {
-    g_nKind = PriceFileKind::KIND_NONE;
     std::int32_t nEntries = 0;
     ParseReportDocument(document, nullptr, &nEntries);
     return nEntries;
 }
 
 std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind kind) {
-    g_nKind = kind;
     NullFileSystem fileSystem;
     AtomicFileWriter file("/nonexistent/tarvex-fuzz/price.txt", fileSystem);
     if (!file.Open()) return -1;
@@ -133,22 +120,19 @@ std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind kind) {
 }
 
 std::int32_t WalkIntoXml(const ReportDocument& document) {
-    g_nKind = PriceFileKind::KIND_DM01;
-    FuzzPlatform platform;
     NullFileSystem fileSystem;
-    if (BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
-    XmlPriceRowWriter xmlRows;
+    AtomicFileWriter file("/nonexistent/tarvex-fuzz/dm01price.xml", fileSystem);
+    if (!file.Open()) return -1;
+    XmlPriceRowWriter xmlRows(file, "06/01/2014");
     CheckedPriceRowWriter rows(xmlRows, PriceFileKind::KIND_DM01, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
     CheckErrorRows(rows, nEntries);
     // One Item per row under the Group element.
     std::int32_t nItems = 0;
-    for (pugi::xml_node item = g_pGroupElement.child("Item"); item; item = item.next_sibling("Item")) ++nItems;
+    for (pugi::xml_node item = xmlRows.GroupElement().child("Item"); item; item = item.next_sibling("Item")) ++nItems;
     if (nItems != nEntries) Fail("the XML price document does not hold one item per row");
-    std::string strError;
-    if (EndXmlPriceDocument("/nonexistent/tarvex-fuzz/dm01price.xml", strError) != CXmlDocWriter::XML_SUCCESS)
-        Fail("the XML price document was not saved");
+    if (!xmlRows.EndDocument() || !file.Commit()) Fail("the XML price document was not written");
     return nEntries;
 }
 
@@ -170,6 +154,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (WalkIntoText(document, PriceFileKind::KIND_A006) != nEntries) Fail("the a006 walk counted differently");
     if (WalkIntoText(document, PriceFileKind::KIND_A005_A021) != nEntries) Fail("the a005 walk counted differently");
     if (WalkIntoXml(document) != nEntries) Fail("the dm01 walk counted differently");
-    g_nKind = PriceFileKind::KIND_NONE;
     return 0;
 }

@@ -77,25 +77,24 @@ ObjectTarget TargetOfObject(std::string_view strObjectName) {
 
 }  // namespace
 
-ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
-                                 std::int32_t* pnEntryCount) {
-    ReportDocument document;
-    const ReportReadResult loaded = document.Load(reportPath);
-    if (!loaded) return loaded;
-    return ParseReportDocument(document, pWriter, pnEntryCount);
-}
-
-ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
-                                     std::int32_t* pnEntryCount) {
+ReportReadResult CheckReportStart(const ReportDocument& document) {
     const pugi::xml_node root = document.Root();
     if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
-    const TextEncoding encoding = document.Encoding();
-    const FirstChildNode first = FindFirstChildNode(root, encoding);
+    const FirstChildNode first = FindFirstChildNode(root, document.Encoding());
     if (first.kind != FirstChildNode::Kind::Element)
         return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
                                      first.kind == FirstChildNode::Kind::None
                                          ? "its root element is empty"
                                          : "its root element does not begin with an element");
+    return {};
+}
+
+ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
+                                     std::int32_t* pnEntryCount) {
+    const ReportReadResult start = CheckReportStart(document);
+    if (!start) return start;
+    const TextEncoding encoding = document.Encoding();
+    const FirstChildNode first = FindFirstChildNode(document.Root(), encoding);
 
     // Depth-first over the six levels of pairs with one cursor per level, so
     // that no nesting in the input can exhaust the stack.
@@ -118,9 +117,8 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
     return {};
 }
 
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
-                                 std::int32_t* pnEntryCount) {
-    std::int32_t nResult = 0;
+void ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+                         std::int32_t* pnEntryCount) {
     for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
         for (auto sections = FirstChildNamed(area, "FormattedSections"); sections;
              sections = NextNamed(sections, "FormattedSections"))
@@ -128,12 +126,11 @@ std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding,
                  section = NextNamed(section, "FormattedSection"))
                 for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
                      objects = NextNamed(objects, "FormattedReportObjects"))
-                    nResult = ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
-    return nResult;
+                    ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
 }
 
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
-                                std::int32_t* pnEntryCount) {
+void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+                        std::int32_t* pnEntryCount) {
     // Both carry over from one report object to the next within this element.
     PriceRow row;
     std::string strObjectName;
@@ -162,7 +159,6 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
             }
         }
     }
-    return 0;
 }
 
 }  // namespace tarvex

@@ -3,10 +3,11 @@
 #include "files/AtomicFileWriter.h"
 #include "files/PathText.h"
 #include "forms/CheckedPriceRowWriter.h"
-#include "forms/XmlPriceOutput.h"
+#include "forms/TextPriceRowWriter.h"
+#include "forms/XmlPriceRowWriter.h"
 #include "report/ReportDocument.h"
 #include "report/ReportReader.h"
-#include "run/ConversionState.h"
+#include "run/EffectiveDate.h"
 #include "run/Messages.h"
 #include "run/PriceFileKind.h"
 
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -48,24 +48,12 @@ Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowEr
     return message;
 }
 
-// The process-wide count is 16 bits wide; it stops at its largest value
-// rather than wrap round to a count that would read as no errors.
-std::int16_t ClampedErrorCount(std::size_t nErrorRows) {
-    constexpr std::size_t kLargest = std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(nErrorRows < kLargest ? nErrorRows : kLargest);
-}
-
 // A reason as a sentence of its own, to follow a message that ends in a full stop.
 std::string AsSentence(std::string strReason) {
     if (!strReason.empty() && strReason[0] >= 'a' && strReason[0] <= 'z')
         strReason[0] = static_cast<char>(strReason[0] - 'a' + 'A');
     return " " + strReason + ".";
 }
-
-// Releases the XML writer on every way out of a run.
-struct XmlDocumentGuard {
-    ~XmlDocumentGuard() { DiscardXmlPriceDocument(); }
-};
 
 // Holds the one run of the process; a second one finds it taken.
 class RunInProgress {
@@ -106,60 +94,73 @@ Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesys
     return message;
 }
 
+// The effective date of an XML kind, asked once the report is known to be
+// sound: the date as the document takes it, or the message that stops the run.
+struct DateAnswer {
+    std::string strDate;
+    std::optional<Message> stop;
+};
+
+DateAnswer AskEffectiveDate(IConversionPlatform& platform) {
+    const std::optional<CalendarDate> date = platform.AskEffectiveDate();
+    if (!date) return {{}, MakeMessage(messages::kEffectiveDateMissing)};
+    // A front end's dialog applies the rule too, but a price file never
+    // carries a day the rule refuses.
+    EffectiveDateCheck check = CheckEffectiveDate(*date);
+    if (!check.Accepted()) return {{}, MakeMessage(*check.pRefusal)};
+    return {std::move(check.strDate), std::nullopt};
+}
+
 ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
-    g_nKind = DetectPriceFileKind(droppedPath);
-    if (g_nKind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
+    const PriceFileKind kind = DetectPriceFileKind(droppedPath);
+    if (kind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
     // A relative folder would put the price file wherever the program runs.
     const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();
     if (!desktop || desktop->empty() || desktop->is_relative()) return Stop(platform, messages::kNoDesktopFolder);
-    const std::filesystem::path outputPath = *desktop / PriceFileName(g_nKind, droppedPath);
+    const std::filesystem::path outputPath = *desktop / PriceFileName(kind, droppedPath);
     if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
-    std::optional<AtomicFileWriter> textFile;
-    std::optional<TextPriceStream> textStream;
+    // Opening refuses a read-only target, so that happens before the report is read.
+    AtomicFileWriter priceFile(outputPath, fileSystem);
+    if (!priceFile.Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(priceFile.ErrorText()));
     // No temporary file stays beside the target while a stop message is up.
     auto stopAfterOpen = [&](const Message& message) {
-        if (textFile) textFile->Abandon();
+        priceFile.Abandon();
         return Stop(platform, message);
     };
-    if (IsTextKind(g_nKind)) {
-        // Opening refuses a read-only target, so that happens before the report is read.
-        textFile.emplace(outputPath, fileSystem);
-        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(textFile->ErrorText()));
-        textStream.emplace(*textFile);
-    }
 
     // Read and checked before the date is asked: a broken report never shows the calendar.
     ReportDocument report;
-    const ReportReadResult read = report.Load(droppedPath);
+    ReportReadResult read = report.Load(droppedPath);
+    if (read) read = CheckReportStart(report);
     if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
 
-    XmlDocumentGuard xmlGuard;
+    std::optional<TextPriceStream> textStream;
     std::optional<TextPriceRowWriter> textRows;
-    XmlPriceRowWriter xmlRows;
-    PriceRowWriter* pRows = &xmlRows;
-    if (textStream) {
-        pRows = &textRows.emplace(*textStream, g_nKind);
-    } else if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) {
-        return Stop(platform, *pStop);
+    std::optional<XmlPriceRowWriter> xmlRows;
+    PriceRowWriter* pRows = nullptr;
+    if (IsXmlKind(kind)) {
+        DateAnswer answer = AskEffectiveDate(platform);
+        if (answer.stop) return stopAfterOpen(*answer.stop);
+        pRows = &xmlRows.emplace(priceFile, std::move(answer.strDate));
+    } else {
+        pRows = &textRows.emplace(textStream.emplace(priceFile), kind);
     }
 
     std::int32_t nEntryCount = 0;
-    g_nErrorCount = 0;
-    CheckedPriceRowWriter checkedRows(*pRows, g_nKind, DeclaredEightBitCharset(report));
+    CheckedPriceRowWriter checkedRows(*pRows, kind, DeclaredEightBitCharset(report));
     const ReportReadResult walked = ParseReportDocument(report, &checkedRows, &nEntryCount);
     if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
     const std::vector<PriceRowError>& errorRows = checkedRows.ErrorRows();
-    g_nErrorCount = ClampedErrorCount(errorRows.size());
 
-    if (textFile) {
-        if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");
-    } else {
-        std::string strError;
-        if (EndXmlPriceDocument(outputPath, strError) != 0)
-            return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
+    if (xmlRows) {
+        const XmlDocWriteResult printed = xmlRows->EndDocument();
+        if (!printed)
+            return stopAfterOpen(MakeMessage(messages::kPriceFileWriteFailed,
+                                             messages::kPriceFileWriteFailed.pszText + printed.Description() + "."));
     }
+    if (!priceFile.Commit()) return Stop(platform, messages::kPriceFileWriteFailed, priceFile.ErrorText() + ".");
 
     platform.ShowMessage(CompletionMessage(nEntryCount, errorRows));
     platform.EndMainWindow();

@@ -187,9 +187,13 @@ bool FailingFileSystem::Rename(const std::filesystem::path& from, const std::fil
 namespace tarvex::test {
 
 ConversionResult ConvertReport(const std::string& strReportBytes, const std::string& strReportName,
-                               std::optional<CalendarDate> effectiveDate) {
+                               std::optional<CalendarDate> effectiveDate,
+                               const std::optional<std::string>& olderPriceFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "Desktop");
+    if (olderPriceFile)
+        WriteFileBytes(dir.Path() / "Desktop" / PriceFileName(DetectPriceFileKind(strReportName), strReportName),
+                       *olderPriceFile);
     const std::string strReportPath = dir / strReportName;
     WriteFileBytes(strReportPath, strReportBytes);
     FakePlatform platform;
