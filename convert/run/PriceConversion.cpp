@@ -95,20 +95,12 @@ Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesys
 }
 
 // The effective date of an XML kind, asked once the report is known to be
-// sound: the date as the document takes it, or the message that stops the run.
-struct DateAnswer {
-    std::string strDate;
-    std::optional<Message> stop;
-};
-
-DateAnswer AskEffectiveDate(IConversionPlatform& platform) {
+// sound. A front end's dialog applies the rule too, but a price file never
+// carries a day the rule refuses. None: the user gave no date.
+std::optional<EffectiveDateCheck> AskEffectiveDate(IConversionPlatform& platform) {
     const std::optional<CalendarDate> date = platform.AskEffectiveDate();
-    if (!date) return {{}, MakeMessage(messages::kEffectiveDateMissing)};
-    // A front end's dialog applies the rule too, but a price file never
-    // carries a day the rule refuses.
-    EffectiveDateCheck check = CheckEffectiveDate(*date);
-    if (!check.Accepted()) return {{}, MakeMessage(*check.pRefusal)};
-    return {std::move(check.strDate), std::nullopt};
+    if (!date) return std::nullopt;
+    return CheckEffectiveDate(*date);
 }
 
 ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
@@ -141,9 +133,10 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     std::optional<XmlPriceRowWriter> xmlRows;
     PriceRowWriter* pRows = nullptr;
     if (IsXmlKind(kind)) {
-        DateAnswer answer = AskEffectiveDate(platform);
-        if (answer.stop) return stopAfterOpen(*answer.stop);
-        pRows = &xmlRows.emplace(priceFile, std::move(answer.strDate));
+        std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
+        if (!date) return stopAfterOpen(MakeMessage(messages::kEffectiveDateMissing));
+        if (!*date) return stopAfterOpen(MakeMessage(date->Refusal()));
+        pRows = &xmlRows.emplace(priceFile, std::move(date->strDate));
     } else {
         pRows = &textRows.emplace(textStream.emplace(priceFile), kind);
     }
