@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const ReportReadResult loaded = document.LoadBytes(reinterpret_cast<const char*>(pData), nSize);
     if (!loaded) {
         // A refusal must say why, as the message box will.
-        if (loaded.strDetail.empty() || DescribeReportReadFailure(loaded).empty()) Fail("a refusal without reason");
+        if (loaded.Description().empty()) Fail("a refusal without reason");
         return 0;
     }
     // Each text comes from its own node, and condensing and decoding never lengthen it.

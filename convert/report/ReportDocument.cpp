@@ -1,7 +1,6 @@
 #include "report/ReportDocument.h"
 
 #include "report/AvailableMemory.h"
-#include "run/Messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,8 +52,7 @@ Bytes AllocateBytes(std::size_t nSize) {
 }
 
 struct FileBytes {
-    ReportReadStatus status = ReportReadStatus::Ok;
-    std::string strDetail;
+    ReportReadResult result;
     Bytes pData;
     std::size_t nSize = 0;
     std::size_t nFirstNul = std::string::npos;  // the read ends in the piece that holds it
@@ -63,16 +61,25 @@ struct FileBytes {
 // Reads are made in pieces of this size, each checked for NUL bytes at once.
 constexpr std::size_t kReadPiece = std::size_t(1) << 20;
 
-FileBytes Failure(ReportReadStatus status, std::string strDetail) {
+ReportReadResult Refusal(ReportReadStatus status) {
+    ReportReadResult result;
+    result.status = status;
+    return result;
+}
+
+FileBytes Failure(ReportReadResult result) {
     FileBytes bytes;
-    bytes.status = status;
-    bytes.strDetail = std::move(strDetail);
+    bytes.result = result;
     return bytes;
 }
 
-constexpr const char* kOutOfMemory = "there is not enough memory to load it";
+FileBytes Failure(ReportReadStatus status) { return Failure(Refusal(status)); }
 
-std::string ErrnoText(int nError) { return std::strerror(nError); }
+FileBytes SystemFailure(ReportReadStatus status, int nError) {
+    ReportReadResult result = Refusal(status);
+    result.nSystemError = nError;
+    return Failure(result);
+}
 
 // Loading takes the file's bytes and the document built over them: measured,
 // about 2.6 times the file's size at the peak of a conversion.
@@ -88,9 +95,9 @@ std::optional<FileBytes> RefuseIfTooLarge(std::uint64_t nFileSize) {
     const bool bAddressable = nNeeded <= std::numeric_limits<std::size_t>::max();
     const std::optional<std::uint64_t> available = AvailableMemoryBytes();
     if (bAddressable && (!available || nNeeded <= *available)) return std::nullopt;
-    const std::uint64_t nGigabytes = std::max<std::uint64_t>(1, (nNeeded + kGigabyte - 1) / kGigabyte);
-    return Failure(ReportReadStatus::TooLarge,
-                   "it is too large for the memory available (needs about " + std::to_string(nGigabytes) + " GB)");
+    ReportReadResult result = Refusal(ReportReadStatus::TooLarge);
+    result.nGigabytesNeeded = std::max<std::uint64_t>(1, (nNeeded + kGigabyte - 1) / kGigabyte);
+    return Failure(result);
 }
 
 // Reads from an open descriptor or stream until its end, or until the piece
@@ -114,7 +121,7 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
             }
             char* const pPiece = bytes.pData.get() + bytes.nSize;
             long nRead = readSome(pPiece, std::min(nCapacity - bytes.nSize, kReadPiece));
-            if (nRead < 0) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + ErrnoText(errno) + ")");
+            if (nRead < 0) return SystemFailure(ReportReadStatus::CannotRead, errno);
             if (nRead == 0) break;
             if (const void* pNul = std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
                 bytes.nFirstNul = bytes.nSize + static_cast<std::size_t>(static_cast<const char*>(pNul) - pPiece);
@@ -122,25 +129,22 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
             if (afterEachPiece) afterEachPiece();
         }
     } catch (const std::bad_alloc&) {
-        return Failure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+        return Failure(ReportReadStatus::OutOfMemory);
     }
     return bytes;
 }
 
 // A file that would not open: not there, or there and closed to this program.
 FileBytes OpenFailure(int nError) {
-    if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound, "the file does not exist");
-    return Failure(ReportReadStatus::Unreadable, "it cannot be opened (" + ErrnoText(nError) + ")");
+    if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound);
+    return SystemFailure(ReportReadStatus::CannotOpen, nError);
 }
 
-FileBytes ChangedWhileRead() {
-    return Failure(ReportReadStatus::ChangedWhileRead, "it changed while it was being read");
-}
+FileBytes ChangedWhileRead() { return Failure(ReportReadStatus::ChangedWhileRead); }
 
 #ifndef _WIN32
 FileBytes NotRegular(mode_t nMode) {
-    return Failure(ReportReadStatus::NotRegularFile,
-                   S_ISDIR(nMode) ? "it is a folder, not a file" : "it is not a regular file");
+    return Failure(S_ISDIR(nMode) ? ReportReadStatus::IsFolder : ReportReadStatus::NotRegularFile);
 }
 
 // Size and modification time: a program that rewrites the file in place
@@ -174,7 +178,7 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
             }
         },
         afterEachPiece);
-    if (bytes.status != ReportReadStatus::Ok) return bytes;
+    if (!bytes.result) return bytes;
     struct stat after {};
     if (::fstat(nFd, &after) != 0 || !SameContentStamp(info, after)) return ChangedWhileRead();
     return bytes;
@@ -193,8 +197,7 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     const std::wstring strPath = ExtendedLengthPath(path);
     const DWORD nAttributes = GetFileAttributesW(strPath.c_str());
     if (nAttributes == INVALID_FILE_ATTRIBUTES) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
-    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Failure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
+    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failure(ReportReadStatus::IsFolder);
     // Others may go on reading and writing it; a change is found below.
     const HANDLE hFile =
         CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -207,7 +210,7 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(hFile) != FILE_TYPE_DISK || !GetFileInformationByHandle(hFile, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Failure(ReportReadStatus::NotRegularFile, "it is not a regular file");
+        return Failure(ReportReadStatus::NotRegularFile);
     const std::uint64_t nSize = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (auto refusal = RefuseIfTooLarge(nSize)) return std::move(*refusal);
     FileBytes bytes = ReadAll(
@@ -220,14 +223,15 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
             return -1;
         },
         afterEachPiece);
-    if (bytes.status != ReportReadStatus::Ok) return bytes;
+    if (!bytes.result) return bytes;
     BY_HANDLE_FILE_INFORMATION after{};
     if (!GetFileInformationByHandle(hFile, &after) || !SameContentStamp(info, after)) return ChangedWhileRead();
     return bytes;
 }
 #endif
 
-std::string LineAndColumn(const char* pData, std::size_t nSize, std::size_t nOffset) {
+// Sets the line and column of the byte at nOffset, both counted from 1.
+void SetLineAndColumn(ReportReadResult& result, const char* pData, std::size_t nSize, std::size_t nOffset) {
     if (nOffset > nSize) nOffset = nSize;
     std::size_t nLine = 1, nLineStart = 0;
     for (std::size_t i = 0; i < nOffset; ++i) {
@@ -236,16 +240,8 @@ std::string LineAndColumn(const char* pData, std::size_t nSize, std::size_t nOff
             nLineStart = i + 1;
         }
     }
-    return "line " + std::to_string(nLine) + ", column " + std::to_string(nOffset - nLineStart + 1);
-}
-
-// The parser's description, with the fault's position in the original bytes
-// when they are at hand.
-std::string NotWellFormedDetail(const std::string& strDescription, const char* pOriginal, std::size_t nSize,
-                                std::size_t nOffset) {
-    const std::string strWhere =
-        pOriginal ? LineAndColumn(pOriginal, nSize, nOffset) : "byte " + std::to_string(nOffset + 1);
-    return "it is not well-formed XML (" + strDescription + " at " + strWhere + ")";
+    result.nLine = nLine;
+    result.nColumn = nOffset - nLineStart + 1;
 }
 
 bool StartsWith(const char* pData, std::size_t nSize, const char* pszPrefix, std::size_t nPrefix) {
@@ -284,16 +280,49 @@ TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteO
 
 }  // namespace
 
-ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail) {
-    ReportReadResult result;
-    result.status = status;
-    result.strDetail = std::move(strDetail);
-    return result;
+std::string ReportReadResult::Description() const {
+    const auto where = [this] {
+        return nLine ? "line " + std::to_string(nLine) + ", column " + std::to_string(nColumn)
+                     : "byte " + std::to_string(nOffset + 1);
+    };
+    switch (status) {
+        case ReportReadStatus::Ok:
+            return {};
+        case ReportReadStatus::NotFound:
+            return "the file does not exist";
+        case ReportReadStatus::IsFolder:
+            return "it is a folder, not a file";
+        case ReportReadStatus::NotRegularFile:
+            return "it is not a regular file";
+        case ReportReadStatus::CannotOpen:
+            return std::string("it cannot be opened (") + std::strerror(nSystemError) + ")";
+        case ReportReadStatus::CannotRead:
+            return std::string("it cannot be read (") + std::strerror(nSystemError) + ")";
+        case ReportReadStatus::TooLarge:
+            return "it is too large for the memory available (needs about " + std::to_string(nGigabytesNeeded) + " GB)";
+        case ReportReadStatus::OutOfMemory:
+            return "there is not enough memory to load it";
+        case ReportReadStatus::ChangedWhileRead:
+            return "it changed while it was being read";
+        case ReportReadStatus::Empty:
+            return "the file is empty";
+        case ReportReadStatus::UnsupportedEncoding:
+            return std::string("it is encoded in ") + pszEncoding + ", which this report format does not use";
+        case ReportReadStatus::ContainsNul:
+            return "it contains a NUL byte, which XML does not allow (" + where() + ")";
+        case ReportReadStatus::NotWellFormed:
+            return std::string("it is not well-formed XML (") + pszParserReason + " at " + where() + ")";
+        case ReportReadStatus::NoRootElement:
+            return "it holds no root element";
+        case ReportReadStatus::RootEmpty:
+            return "its root element is empty";
+        case ReportReadStatus::RootStartsWithNonElement:
+            return "its root element does not begin with an element";
+    }
+    return {};
 }
 
-std::string DescribeReportReadFailure(const ReportReadResult& result) {
-    return messages::kReportUnreadable.pszText + result.strDetail + ".";
-}
+ReportReadResult MakeReportReadFailure(ReportReadStatus status) { return Refusal(status); }
 
 ReportDocument::ReportDocument() = default;
 ReportDocument::~ReportDocument() = default;
@@ -301,17 +330,16 @@ ReportDocument::~ReportDocument() = default;
 ReportReadResult ReportDocument::Load(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
     Clear();
     FileBytes bytes = ReadFileBytes(path, afterEachPiece);
-    if (bytes.status != ReportReadStatus::Ok) return MakeReportReadFailure(bytes.status, std::move(bytes.strDetail));
+    if (!bytes.result) return bytes.result;
     m_pBuffer = std::move(bytes.pData);
     m_nSize = bytes.nSize;
-    std::size_t nErrorOffset = 0;
-    ReportReadResult result = Parse(bytes.nFirstNul, nErrorOffset);
+    ReportReadResult result = Parse(bytes.nFirstNul);
     if (result.status == ReportReadStatus::NotWellFormed) {
         // Parsing rewrote the buffer in place: read the bytes again for the
-        // line and column of the fault.
+        // line and column of the fault; without them the byte is told.
         Clear();
         const FileBytes original = ReadFileBytes(path, {});
-        result.strDetail = NotWellFormedDetail(result.strDetail, original.pData.get(), original.nSize, nErrorOffset);
+        if (original.pData) SetLineAndColumn(result, original.pData.get(), original.nSize, result.nOffset);
     }
     if (!result) Clear();
     return result;
@@ -320,16 +348,14 @@ ReportReadResult ReportDocument::Load(const std::filesystem::path& path, const s
 ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize) {
     Clear();
     m_pBuffer = AllocateBytes(nSize + 1);
-    if (!m_pBuffer) return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+    if (!m_pBuffer) return Refusal(ReportReadStatus::OutOfMemory);
     if (nSize) std::memcpy(m_pBuffer.get(), pData, nSize);
     m_nSize = nSize;
     const void* pNul = nSize ? std::memchr(pData, '\0', nSize) : nullptr;
     const std::size_t nFirstNul =
         pNul ? static_cast<std::size_t>(static_cast<const char*>(pNul) - pData) : std::string::npos;
-    std::size_t nErrorOffset = 0;
-    ReportReadResult result = Parse(nFirstNul, nErrorOffset);
-    if (result.status == ReportReadStatus::NotWellFormed)
-        result.strDetail = NotWellFormedDetail(result.strDetail, pData, nSize, nErrorOffset);
+    ReportReadResult result = Parse(nFirstNul);
+    if (result.status == ReportReadStatus::NotWellFormed) SetLineAndColumn(result, pData, nSize, result.nOffset);
     if (!result) Clear();
     return result;
 }
@@ -341,17 +367,19 @@ void ReportDocument::Clear() {
     m_encoding = TextEncoding::Utf8;
 }
 
-ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErrorOffset) {
+ReportReadResult ReportDocument::Parse(std::size_t nFirstNul) {
     const char* pData = m_pBuffer.get();
-    if (m_nSize == 0) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "the file is empty");
-    if (const char* pszWide = WideEncodingName(pData, m_nSize))
-        return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
-                                     std::string("it is encoded in ") + pszWide +
-                                         ", which this report format does not use");
-    if (nFirstNul != std::string::npos)
-        return MakeReportReadFailure(ReportReadStatus::ContainsNul,
-                                     "it contains a NUL byte, which XML does not allow (" +
-                                         LineAndColumn(pData, m_nSize, nFirstNul) + ")");
+    if (m_nSize == 0) return Refusal(ReportReadStatus::Empty);
+    if (const char* pszWide = WideEncodingName(pData, m_nSize)) {
+        ReportReadResult result = Refusal(ReportReadStatus::UnsupportedEncoding);
+        result.pszEncoding = pszWide;
+        return result;
+    }
+    if (nFirstNul != std::string::npos) {
+        ReportReadResult result = Refusal(ReportReadStatus::ContainsNul);
+        SetLineAndColumn(result, pData, m_nSize, nFirstNul);
+        return result;
+    }
     const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
     const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
     const pugi::xml_parse_result parsed =
@@ -361,12 +389,15 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErro
             m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
             return {};
         case pugi::status_out_of_memory:
-            return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+            return Refusal(ReportReadStatus::OutOfMemory);
         case pugi::status_no_document_element:
-            return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
-        default:
-            nErrorOffset = nSkip + static_cast<std::size_t>(parsed.offset);
-            return MakeReportReadFailure(ReportReadStatus::NotWellFormed, parsed.description());
+            return Refusal(ReportReadStatus::NoRootElement);
+        default: {
+            ReportReadResult result = Refusal(ReportReadStatus::NotWellFormed);
+            result.pszParserReason = parsed.description();
+            result.nOffset = nSkip + static_cast<std::size_t>(parsed.offset);
+            return result;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,29 +23,42 @@ enum class TextEncoding {
 enum class ReportReadStatus {
     Ok,                        // the document is loaded and the walk can begin
     NotFound,                  // no file at that path
-    NotRegularFile,            // a folder, a device or a pipe
-    Unreadable,                // the file could not be opened or read
-    UnsupportedEncoding,       // UTF-16 or UTF-32, which this format never uses
-    ContainsNul,               // a NUL byte, which XML does not allow
-    NotWellFormed,             // the parser rejected it; detail has line and column
-    NoRootElement,             // empty, or no element at all
-    RootStartsWithNonElement,  // the root's first child node is not an element
+    IsFolder,                  // a folder, not a file
+    NotRegularFile,            // a device, a pipe or a socket
+    CannotOpen,                // the file would not open; nSystemError says why
+    CannotRead,                // a read failed; nSystemError says why
+    TooLarge,                  // refused before loading: it needs nGigabytesNeeded, more than is available
     OutOfMemory,               // the memory ran out while it was loaded
-    TooLarge,                  // refused before loading: it would need more memory than is available
     ChangedWhileRead,          // another program wrote to it while it was read
+    Empty,                     // the file holds no byte
+    UnsupportedEncoding,       // pszEncoding (UTF-16 or UTF-32), which this format never uses
+    ContainsNul,               // a NUL byte, which XML does not allow, at nLine and nColumn
+    NotWellFormed,             // the parser's pszParserReason, at nLine and nColumn or at byte nOffset
+    NoRootElement,             // no element at all
+    RootEmpty,                 // the root element holds no child node
+    RootStartsWithNonElement,  // the root's first child node is not an element
 };
 
+// How reading a report went, in the shape of pugixml's xml_parse_result: the
+// status and the facts it needs as fields, the words in Description().
 struct ReportReadResult {
     ReportReadStatus status = ReportReadStatus::Ok;
-    std::string strDetail;  // the reason, e.g. "it is not well-formed XML (...)"
+    int nSystemError = 0;                // errno value: CannotOpen, CannotRead
+    std::uint64_t nGigabytesNeeded = 0;  // TooLarge
+    const char* pszEncoding = "";        // UnsupportedEncoding
+    const char* pszParserReason = "";    // NotWellFormed
+    std::size_t nLine = 0;               // ContainsNul, NotWellFormed; 0: only nOffset is known
+    std::size_t nColumn = 0;
+    std::size_t nOffset = 0;  // NotWellFormed: the byte the parser stopped at, counted from 0
 
     explicit operator bool() const { return status == ReportReadStatus::Ok; }
+    // Why the report can't be read, in the user's words ("it is not well-formed
+    // XML (...)"), to follow "Cannot read the report file: "; empty for Ok.
+    std::string Description() const;
 };
 
-ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail);
-
-// The message shown when a report can't be read: "Cannot read the report file: ...".
-std::string DescribeReportReadFailure(const ReportReadResult& result);
+// A failed result of that status with no further facts.
+ReportReadResult MakeReportReadFailure(ReportReadStatus status);
 
 // Report bytes are allocated with malloc (large ones aligned for huge pages).
 struct FreeReportBytes {
@@ -67,7 +82,7 @@ public:
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
-    ReportReadResult Parse(std::size_t nFirstNul, std::size_t& nErrorOffset);
+    ReportReadResult Parse(std::size_t nFirstNul);
     void Clear();
 
     std::unique_ptr<char, FreeReportBytes> m_pBuffer;  // the file's bytes; the document points into them

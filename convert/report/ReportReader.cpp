@@ -79,13 +79,11 @@ ObjectTarget TargetOfObject(std::string_view strObjectName) {
 
 ReportReadResult CheckReportStart(const ReportDocument& document) {
     const pugi::xml_node root = document.Root();
-    if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
+    if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement);
     const FirstChildNode first = FindFirstChildNode(root, document.Encoding());
+    if (first.kind == FirstChildNode::Kind::None) return MakeReportReadFailure(ReportReadStatus::RootEmpty);
     if (first.kind != FirstChildNode::Kind::Element)
-        return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
-                                     first.kind == FirstChildNode::Kind::None
-                                         ? "its root element is empty"
-                                         : "its root element does not begin with an element");
+        return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement);
     return {};
 }
 

@@ -87,10 +87,11 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
     return Stop(platform, MakeMessage(row, row.pszText + strReason));
 }
 
-// The GUI's text as it stands; the command line also names the report.
+// "Cannot read the report file: " and the reason; the command line also names the report.
 Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
-    Message message = MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read));
-    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + read.strDetail + ".";
+    const std::string strReason = read.Description();
+    Message message = MakeMessage(messages::kReportUnreadable, messages::kReportUnreadable.pszText + strReason + ".");
+    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + strReason + ".";
     return message;
 }
 

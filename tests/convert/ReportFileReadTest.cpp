@@ -68,8 +68,7 @@ TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
             if (++nPieces == 2) change.change();
         });
         EXPECT_EQ(result.status, ReportReadStatus::ChangedWhileRead) << change.pszName;
-        EXPECT_EQ(DescribeReportReadFailure(result),
-                  "Cannot read the report file: it changed while it was being read.");
+        EXPECT_EQ(result.Description(), "it changed while it was being read");
         EXPECT_FALSE(document.Root());
     }
     // Left alone, the same file loads.
@@ -86,8 +85,7 @@ TEST(ReportFileRead, ReadingStopsAtTheFirstNulByte) {
     ReportDocument document;
     const ReportReadResult result = document.Load(path, [&] { ++nPieces; });
     EXPECT_EQ(result.status, ReportReadStatus::ContainsNul);
-    EXPECT_EQ(DescribeReportReadFailure(result),
-              "Cannot read the report file: it contains a NUL byte, which XML does not allow (line 2, column 4).");
+    EXPECT_EQ(result.Description(), "it contains a NUL byte, which XML does not allow (line 2, column 4)");
     EXPECT_EQ(nPieces, 1);
 }
 
@@ -109,9 +107,8 @@ TEST(ReportFileRead, AReportTooLargeForTheMemoryIsRefusedBeforeItIsRead) {
         ReportDocument document;
         const ReportReadResult result = document.Load(path, [&] { ++nPieces; });
         EXPECT_EQ(result.status, ReportReadStatus::TooLarge);
-        EXPECT_EQ(DescribeReportReadFailure(result),
-                  std::string("Cannot read the report file: it is too large for the memory available (") +
-                      tooLarge.pszNeeds + ").");
+        EXPECT_EQ(result.Description(),
+                  std::string("it is too large for the memory available (") + tooLarge.pszNeeds + ")");
         EXPECT_EQ(nPieces, 0);
     }
     // Just enough memory, or no figure from the system: the file is read.
