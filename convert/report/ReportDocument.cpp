@@ -147,11 +147,16 @@ FileBytes NotRegular(mode_t nMode) {
     return Failure(S_ISDIR(nMode) ? ReportReadStatus::IsFolder : ReportReadStatus::NotRegularFile);
 }
 
-// Size and modification time: a program that rewrites the file in place
-// changes at least one of them.
+// The same file with the same content: its identity, size, modification time
+// and change time. A writer can put the modification time back; the change
+// time it can't set, and any write, such a reset, or the file's replacement
+// by another under its name moves it.
 bool SameContentStamp(const struct stat& before, const struct stat& after) {
-    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
-           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+    const auto same = [](const struct timespec& first, const struct timespec& second) {
+        return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
+    };
+    return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size &&
+           same(before.st_mtim, after.st_mtim) && same(before.st_ctim, after.st_ctim);
 }
 
 FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
@@ -184,12 +189,32 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
     return bytes;
 }
 #else
-// Size and last write time, at the file system's full resolution: a program
-// that rewrites the file in place changes at least one of them.
-bool SameContentStamp(const BY_HANDLE_FILE_INFORMATION& before, const BY_HANDLE_FILE_INFORMATION& after) {
-    return before.nFileSizeHigh == after.nFileSizeHigh && before.nFileSizeLow == after.nFileSizeLow &&
-           before.ftLastWriteTime.dwHighDateTime == after.ftLastWriteTime.dwHighDateTime &&
-           before.ftLastWriteTime.dwLowDateTime == after.ftLastWriteTime.dwLowDateTime;
+// The same file with the same content: its volume and file ID, size, last
+// write time and change time, at the file system's full resolution. A writer
+// can put the last write time back; the change time moves all the same.
+struct ContentStamp {
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER changeTime{};
+};
+
+bool ReadContentStamp(HANDLE hFile, ContentStamp& stamp) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(hFile, &stamp.info) ||
+        !GetFileInformationByHandleEx(hFile, FileBasicInfo, &basic, sizeof basic))
+        return false;
+    stamp.changeTime = basic.ChangeTime;
+    return true;
+}
+
+bool SameContentStamp(const ContentStamp& before, const ContentStamp& after) {
+    const BY_HANDLE_FILE_INFORMATION& first = before.info;
+    const BY_HANDLE_FILE_INFORMATION& second = after.info;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow && first.nFileSizeHigh == second.nFileSizeHigh &&
+           first.nFileSizeLow == second.nFileSizeLow &&
+           first.ftLastWriteTime.dwHighDateTime == second.ftLastWriteTime.dwHighDateTime &&
+           first.ftLastWriteTime.dwLowDateTime == second.ftLastWriteTime.dwLowDateTime &&
+           before.changeTime.QuadPart == after.changeTime.QuadPart;
 }
 
 FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
@@ -207,11 +232,11 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
         HANDLE hFile;
         ~Closer() { CloseHandle(hFile); }
     } closer{hFile};
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(hFile) != FILE_TYPE_DISK || !GetFileInformationByHandle(hFile, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    ContentStamp before;
+    if (GetFileType(hFile) != FILE_TYPE_DISK || !ReadContentStamp(hFile, before) ||
+        (before.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return Failure(ReportReadStatus::NotRegularFile);
-    const std::uint64_t nSize = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::uint64_t nSize = (std::uint64_t(before.info.nFileSizeHigh) << 32) | before.info.nFileSizeLow;
     if (auto refusal = RefuseIfTooLarge(nSize)) return std::move(*refusal);
     FileBytes bytes = ReadAll(
         static_cast<std::size_t>(nSize),
@@ -224,8 +249,8 @@ FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<v
         },
         afterEachPiece);
     if (!bytes.result) return bytes;
-    BY_HANDLE_FILE_INFORMATION after{};
-    if (!GetFileInformationByHandle(hFile, &after) || !SameContentStamp(info, after)) return ChangedWhileRead();
+    ContentStamp after;
+    if (!ReadContentStamp(hFile, after) || !SameContentStamp(before, after)) return ChangedWhileRead();
     return bytes;
 }
 #endif
