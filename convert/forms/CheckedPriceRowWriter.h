@@ -7,6 +7,7 @@
 
 #include "forms/PriceRow.h"
 #include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 #include "forms/PriceRowWriter.h"
 #include "report/EightBitCharset.h"
 #include "run/PriceFileKind.h"

@@ -8,10 +8,8 @@
 #include "run/PriceFileKind.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarvex {
 
@@ -29,23 +27,5 @@ std::string CheckPriceRow(PriceFileKind kind, const PriceRow& row, const EightBi
 // nMaxCharacters with "...".
 std::string ShownValue(std::string_view strValue, const EightBitCharset* pCharset = nullptr,
                        std::size_t nMaxCharacters = 40);
-
-// One error row of a run.
-struct PriceRowError {
-    std::int32_t nRow = 0;    // 1-based, in file order
-    std::string strItemCode;  // as ShownValue shows it
-    std::string strReason;    // what CheckPriceRow said
-};
-
-// "row 12 (item 707): the amount "12,50" is not a number"
-std::string DescribePriceRowError(const PriceRowError& error);
-
-// Every error row, one a line.
-std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors);
-
-// Error rows as a message box lists them: the first nMaxRows lines of
-// strDetails, then one counting the rest ("... and 5 more error rows.").
-inline constexpr std::size_t kErrorRowsInABox = 1000;
-std::string FirstErrorRows(const std::string& strDetails, std::size_t nMaxRows = kErrorRowsInABox);
 
 }  // namespace tarvex

@@ -1,4 +1,5 @@
 #include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 
 #include "TestSupport.h"
 #include "report/EightBitCharset.h"
