@@ -15,6 +15,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 
 #include "files/AtomicFileWriter.h"
 #include "forms/CheckedPriceRowWriter.h"
@@ -34,8 +35,14 @@ using namespace tarvex;
 class NullFileSystem : public FileSystem {
 public:
     std::FILE* CreateExclusive(const std::filesystem::path&) override { return Sink(); }
-    bool Write(std::FILE*, const char*, std::size_t nSize) override {
+    bool Write(std::FILE*, const char* pData, std::size_t nSize) override {
         m_nBytes += nSize;
+        // Item tags are counted across pieces: the last bytes of one stay for the next.
+        static constexpr std::string_view kItemTag = "<Item ";
+        m_strTail.append(pData, nSize);
+        for (std::size_t i = m_strTail.find(kItemTag); i != std::string::npos; i = m_strTail.find(kItemTag, i + 1))
+            ++m_nItemTags;
+        if (m_strTail.size() >= kItemTag.size()) m_strTail.erase(0, m_strTail.size() - (kItemTag.size() - 1));
         return true;
     }
     bool Sync(std::FILE*) override { return true; }
@@ -44,8 +51,11 @@ public:
     bool Remove(const std::filesystem::path&) override { return true; }
 
     std::size_t m_nBytes = 0;
+    std::int32_t m_nItemTags = 0;  // "<Item " in what was written
 
 private:
+    std::string m_strTail;
+
     // A real stream that is never written to: the writers only pass it back here.
     // The null device, not tmpfile(): on Windows that creates its file in the
     // drive's root, which a user without administrator rights may not write.
@@ -128,11 +138,9 @@ std::int32_t WalkIntoXml(const ReportDocument& document) {
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
     CheckErrorRows(rows, nEntries);
-    // One Item per row under the Group element.
-    std::int32_t nItems = 0;
-    for (pugi::xml_node item = xmlRows.GroupElement().child("Item"); item; item = item.next_sibling("Item")) ++nItems;
-    if (nItems != nEntries) Fail("the XML price document does not hold one item per row");
     if (!xmlRows.EndDocument() || !file.Commit()) Fail("the XML price document was not written");
+    // One Item per row; values are escaped, so no value prints as a tag.
+    if (fileSystem.m_nItemTags != nEntries) Fail("the XML price document does not hold one item per row");
     return nEntries;
 }
 

@@ -58,8 +58,6 @@ public:
     // memory may have reached the sink in part, which its user discards.
     XmlDocWriteResult Print(XmlPrintSink& sink) const;
 
-    const pugi::xml_document* Document() const { return m_pDocument.get(); }
-
 private:
     pugi::xml_node AppendElement(pugi::xml_node parent, const char* pszName);
 

@@ -35,8 +35,6 @@ public:
     // built or printed whole is a failed result, and the file is to be abandoned.
     XmlDocWriteResult EndDocument();
 
-    pugi::xml_node GroupElement() const { return m_group; }
-
 private:
     AtomicFileWriter& m_file;
     CXmlDocWriter m_writer;

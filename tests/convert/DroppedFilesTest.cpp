@@ -163,9 +163,13 @@ TEST_F(DroppedFiles, ReaderAfterAnXmlRunAndACancelledDateIsClean) {
         nEntries = 0;
         EXPECT_TRUE(ParseReportDocument(document, &rows, &nEntries));
         EXPECT_EQ(nEntries, 2);
-        std::int32_t nItems = 0;
-        for (pugi::xml_node item = rows.GroupElement().child("Item"); item; item = item.next_sibling("Item")) ++nItems;
-        EXPECT_EQ(nItems, 2);
+        ASSERT_TRUE(rows.EndDocument());
+        ASSERT_TRUE(file.Commit());
+        const std::string strWritten = test::ReadFileBytes(m_dir.Path() / "walk.xml");
+        std::size_t nItems = 0;
+        for (std::size_t i = strWritten.find("<Item "); i != std::string::npos; i = strWritten.find("<Item ", i + 1))
+            ++nItems;
+        EXPECT_EQ(nItems, 2u);
         EXPECT_TRUE(ParseReportDocument(document, nullptr, nullptr));
     };
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Completed);
@@ -173,7 +177,6 @@ TEST_F(DroppedFiles, ReaderAfterAnXmlRunAndACancelledDateIsClean) {
     m_platform.effectiveDate.reset();
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Stopped);
     walkAlone();
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "walk.xml"));  // never committed
 }
 
 }  // namespace
