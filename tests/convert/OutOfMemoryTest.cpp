@@ -112,5 +112,34 @@ TEST(OutOfMemory, EveryFailedAllocationOfAnXmlRunLeavesTheOlderFile) {
     EXPECT_TRUE(bDocumentFailed);
 }
 
+// pugixml keeps an element or attribute whose name it could not store; such
+// a node would print as "<" or " =" alone.
+TEST(OutOfMemory, NoNodeWithoutItsNameIsPrinted) {
+    bool bRefused = false;
+    for (int nFailAt = 0; nFailAt < 40; ++nFailAt) {
+        SCOPED_TRACE(nFailAt);
+        CXmlDocWriter writer;
+        writer.CreateDocument("r");
+        {
+            XmlAllocationFails failing(nFailAt);
+            for (int i = 0; i < 300; ++i) {
+                const std::string strName = "name" + std::to_string(i) + std::string(40, 'n');
+                writer.SetElementAttribute(writer.GetRoot(), strName, "v");
+                writer.AddElement(writer.GetRoot(), strName, "");
+            }
+        }
+        test::StringSink sink;
+        const XmlDocWriteResult printed = writer.Print(sink);
+        if (!printed) {
+            bRefused = true;
+            continue;
+        }
+        EXPECT_EQ(sink.strText.find(" =\""), std::string::npos);
+        EXPECT_EQ(sink.strText.find("< "), std::string::npos);
+        EXPECT_EQ(sink.strText.find("<\r"), std::string::npos);
+    }
+    EXPECT_TRUE(bRefused);
+}
+
 }  // namespace
 }  // namespace tarvex
