@@ -14,8 +14,8 @@
 namespace tarvex {
 
 // Whether the walk can begin: the document has a root element whose first
-// child node is an element. A failed result says why (what the format calls
-// code 1168); the run checks it before it asks for anything.
+// child node is an element. A failed result says why; the run checks it
+// before it asks for anything.
 ReportReadResult CheckReportStart(const ReportDocument& document);
 
 // Walks the document and hands its rows to pWriter; with no writer the rows
