@@ -17,7 +17,7 @@ std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
     return ParseEffectiveDate(dlg.m_strEffectiveDate.toStdString());
 }
 
-std::optional<std::filesystem::path> QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
+DesktopFolderLookup QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
 
 void QtConversionPlatform::EndMainWindow() { m_mainWindow.OnOK(); }
 

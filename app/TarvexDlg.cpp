@@ -21,9 +21,9 @@
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "MessageBox.h"
-#include "files/PathText.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
+#include "run/ShownPath.h"
 
 namespace tarvex {
 
@@ -166,8 +166,8 @@ void CTarvexDlg::OnFileOpen() {
 }
 
 void CTarvexDlg::OnHelp() {
-    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
-    const std::string strDesktop = desktop ? PathText(*desktop) : std::string();
+    const DesktopFolderLookup desktop = FindDesktopFolder();
+    const std::string strDesktop = desktop ? ShownPath(desktop.Folder()) : std::string();
     AfxMessageBox(FromCoreText(DesktopHelpText(strDesktop)), MessageIcon::Information, this);
 }
 

@@ -18,7 +18,7 @@
 namespace tarvex::cli {
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<std::optional<std::filesystem::path>()>& findDesktopFolder) {
+                      const std::function<DesktopFolderLookup()>& findDesktopFolder) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
@@ -51,7 +51,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
         if (error || !fs::exists(outputDir, error)) return refuse(messages::kOutputFolderMissing);
         if (!fs::is_directory(outputDir, error)) return refuse(messages::kOutputFolderNotAFolder);
-        desktopLookup = [outputDir]() -> std::optional<fs::path> { return outputDir; };
+        desktopLookup = [outputDir] { return DesktopFolderLookup::Check(outputDir); };
     }
 
     // The core applies every rule: the path made absolute, the kind, the date.

@@ -4,6 +4,8 @@
 // printed and no price file was created or changed), 2 for a usage error,
 // 3 when the price file was written but holds error rows: it must not be sent.
 
+#include "run/DesktopFolderLookup.h"
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -19,6 +21,6 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitErrorRows = 3;
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<std::optional<std::filesystem::path>()>& findDesktopFolder);
+                      const std::function<DesktopFolderLookup()>& findDesktopFolder);
 
 }  // namespace tarvex::cli

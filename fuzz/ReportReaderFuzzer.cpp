@@ -36,7 +36,7 @@ class FuzzPlatform : public IConversionPlatform {
 public:
     void ShowMessage(const Message&) override {}
     std::optional<CalendarDate> AskEffectiveDate() override { return CalendarDate{2014, 6, 1}; }
-    std::optional<std::filesystem::path> DesktopFolder() override { return std::nullopt; }
+    DesktopFolderLookup DesktopFolder() override { return DesktopFolderLookup::NotNamed(); }
     void EndMainWindow() override {}
 };
 

@@ -4,10 +4,10 @@
 #include "MessageBoxes.h"
 #include "Win32Platform.h"
 #include "WindowPlacement.h"
-#include "files/PathText.h"
 #include "resource.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
+#include "run/ShownPath.h"
 
 #include <windows.h>
 
@@ -72,10 +72,10 @@ void OnFileOpen(HWND hDlg) {
 }
 
 void OnHelp(HWND hDlg) {
-    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
+    const DesktopFolderLookup desktop = FindDesktopFolder();
     Message help;
     help.icon = MessageIcon::Information;
-    help.strText = DesktopHelpText(desktop ? PathText(*desktop) : std::string());
+    help.strText = DesktopHelpText(desktop ? ShownPath(desktop.Folder()) : std::string());
     ShowMessageBox(hDlg, help);
 }
 

@@ -1,7 +1,6 @@
 #include "run/PriceConversion.h"
 
 #include "files/AtomicFileWriter.h"
-#include "files/PathText.h"
 #include "forms/CheckedPriceRowWriter.h"
 #include "forms/XmlPriceOutput.h"
 #include "report/ReportDocument.h"
@@ -9,6 +8,7 @@
 #include "run/ConversionState.h"
 #include "run/Messages.h"
 #include "run/PriceFileKind.h"
+#include "run/ShownPath.h"
 
 #include <atomic>
 #include <cstdio>
@@ -102,7 +102,7 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
 // The GUI's text as it stands; the command line also names the report.
 Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
     Message message = MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read));
-    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + read.strDetail + ".";
+    message.strCommandLineText = "Cannot read the report file " + ShownPath(reportPath) + ": " + read.strDetail + ".";
     return message;
 }
 
@@ -110,10 +110,9 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     g_nKind = DetectPriceFileKind(droppedPath);
     if (g_nKind == KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
-    // A relative folder would put the price file wherever the program runs.
-    const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();
-    if (!desktop || desktop->empty() || desktop->is_relative()) return Stop(platform, messages::kNoDesktopFolder);
-    const std::filesystem::path outputPath = *desktop / PriceFileName(g_nKind, droppedPath);
+    const DesktopFolderLookup desktop = platform.DesktopFolder();
+    if (!desktop) return Stop(platform, NoDesktopFolderMessage(desktop));
+    const std::filesystem::path outputPath = desktop.Folder() / PriceFileName(g_nKind, droppedPath);
     if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
     std::optional<AtomicFileWriter> textFile;

@@ -4,6 +4,7 @@
 #include "OneItemReport.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
+#include "files/PathText.h"
 #include "run/PriceFileKind.h"
 
 #ifdef _WIN32
@@ -220,7 +221,10 @@ TEST_F(ConvertCommand, DateIsIgnoredForTextKinds) {
 }
 
 TEST_F(ConvertCommand, NoDesktopFolder) {
-    const std::string strNoDesktop = "tarvex-convert: Cannot determine desktop folder. Pass --output-dir DIR.\n";
+    // The reason stands between the message and the advice.
+    const auto noDesktop = [](const std::string& strReason) {
+        return "tarvex-convert: Cannot determine desktop folder. " + strReason + " Pass --output-dir DIR.\n";
+    };
     // A relative desktop would be a folder under the working folder: there is one of that name.
     std::filesystem::create_directories(m_dir.Path() / "reports/Schreibtisch");
 #ifdef _WIN32
@@ -228,31 +232,35 @@ TEST_F(ConvertCommand, NoDesktopFolder) {
     m_desktop = std::make_unique<test::ShellDesktopFolder>("Schreibtisch");
     ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    // The shell makes what it can of a relative name.
+    EXPECT_EQ(run.strErr.rfind("tarvex-convert: Cannot determine desktop folder. The desktop folder ", 0), 0u)
+        << run.strErr;
     EXPECT_TRUE(test::ListFolder(m_dir / "reports/Schreibtisch").empty());
 
     // A desktop folder that does not exist.
+    const std::string strGone = PathText(m_dir.Path() / "home" / "gone");
     m_desktop.reset();
     m_desktop = std::make_unique<test::ShellDesktopFolder>(m_dir.Path() / "home" / "gone");
 #else
     test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"Schreibtisch\"\n");
     ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_EQ(run.strErr, noDesktop("The desktop folder Schreibtisch is not an absolute path."));
     // A relative HOME, whose Desktop also exists under the working folder.
     std::filesystem::create_directories(m_dir.Path() / "reports/home/Desktop");
     run = RunConverter({Report("a006.xml")}, "home", m_dir / "reports");
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_EQ(run.strErr, noDesktop("The desktop folder home/Desktop is not an absolute path."));
     EXPECT_TRUE(test::ListFolder(m_dir / "reports/Schreibtisch").empty());
     EXPECT_TRUE(test::ListFolder(m_dir / "reports/home/Desktop").empty());
 
     test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     std::filesystem::remove(Desktop());
+    const std::string strGone = m_dir / "home/Schreibtisch";
 #endif
     run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_EQ(run.strErr, noDesktop("The desktop folder " + strGone + " does not exist."));
 }
 
 TEST_F(ConvertCommand, OptionValuesJoinedWithAnEqualsSign) {
