@@ -123,8 +123,9 @@ DesktopFolderLookup FindXdgDesktopFolder(const std::string& strHome, const std::
         strConfigFolder = strConfigHome;
     else if (!strHome.empty())
         strConfigFolder = strHome + "/.config";
-    const std::string strEntry =
-        strConfigFolder.empty() ? std::string() : DesktopEntryOfUserDirs(ReadFile(strConfigFolder + "/user-dirs.dirs"), strHome);
+    const std::string strEntry = strConfigFolder.empty()
+                                     ? std::string()
+                                     : DesktopEntryOfUserDirs(ReadFile(strConfigFolder + "/user-dirs.dirs"), strHome);
     if (!strEntry.empty()) return DesktopFolderLookup::Check(strEntry);
     if (strHome.empty()) return DesktopFolderLookup::NotNamed();
     return DesktopFolderLookup::Check(strHome + "/Desktop");

@@ -12,12 +12,12 @@
 namespace tarvex {
 
 enum class DesktopFolderStatus {
-    Found,       // an absolute path of an existing folder
-    NotNamed,    // nothing names a desktop folder
-    Relative,    // the name is a relative path
-    Missing,     // the named folder does not exist
-    Unreachable, // the system cannot look at the name (a folder on the way refuses, a name too long)
-    NotAFolder,  // the name is taken by something that is no folder
+    Found,        // an absolute path of an existing folder
+    NotNamed,     // nothing names a desktop folder
+    Relative,     // the name is a relative path
+    Missing,      // the named folder does not exist
+    Unreachable,  // the system cannot look at the name (a folder on the way refuses, a name too long)
+    NotAFolder,   // the name is taken by something that is no folder
 };
 
 class DesktopFolderLookup {
