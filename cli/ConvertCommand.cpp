@@ -11,10 +11,6 @@
 #include <ostream>
 #include <system_error>
 
-#ifndef TARVEX_VERSION
-#define TARVEX_VERSION "1.0.0.1"
-#endif
-
 namespace tarvex::cli {
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -23,13 +19,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
-            out << CommandLineHelpText() << '\n'
-                << kUsage
-                << "\nexit status: 0 the price file was written\n"
-                   "             1 the run stopped or was refused; nothing was created or changed\n"
-                   "             2 usage error\n"
-                   "             3 the price file was written but holds error rows (listed on\n"
-                   "               stderr): do not send it\n";
+            out << CommandLineHelpText() << '\n' << kUsage << '\n' << ExitStatusHelp();
             return kExitCompleted;
         case CommandLine::Action::Version:
             out << "tarvex-convert " << TARVEX_VERSION << '\n';

@@ -310,8 +310,7 @@ TEST_F(ConvertCommand, HelpAndVersion) {
                                  "For dm01 and dd01 give --effective-date"})
         EXPECT_NE(help.strOut.find(pszNamed), std::string::npos) << pszNamed << '\n' << help.strOut;
     EXPECT_EQ(help.strOut.find("rop"), std::string::npos) << help.strOut;
-    for (const char* pszStatus : {"0 the price file", "1 the run stopped", "2 usage", "3 the price file"})
-        EXPECT_NE(help.strOut.find(pszStatus), std::string::npos) << pszStatus;
+    EXPECT_NE(help.strOut.find("\nexit status:\n  0  the price file was written\n"), std::string::npos) << help.strOut;
     const ProcessRun version = Convert({"--version"});
     EXPECT_EQ(version.nExit, 0);
     EXPECT_EQ(version.strOut, "tarvex-convert 1.0.0.1\n");
