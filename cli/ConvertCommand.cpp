@@ -2,10 +2,10 @@
 
 #include "CliPlatform.h"
 #include "CommandLine.h"
-#include "files/PathText.h"
 #include "run/HelpText.h"
 #include "run/Messages.h"
 #include "run/PriceConversion.h"
+#include "run/ShownPath.h"
 
 #include <filesystem>
 #include <ostream>
@@ -34,7 +34,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     CliPlatform::DesktopLookup desktopLookup = findDesktopFolder;
     if (commandLine.outputDir) {
         auto refuse = [&](const MessageText& row) {
-            WriteMessage(out, err, MakeMessage(row, row.pszText + PathText(*commandLine.outputDir)));
+            WriteMessage(out, err, MakeMessage(row, row.pszText + ShownPath(*commandLine.outputDir)));
             return kExitStopped;
         };
         std::error_code error;

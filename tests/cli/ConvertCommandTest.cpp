@@ -194,6 +194,14 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         {"outputDirIsAFile",
          {"--output-dir", Report("a006-file.xml"), Report("a006.xml")},
          "The output folder is not a folder: " + (m_dir / "reports/a006-file.xml") + "\n"},
+        // A name that would rewrite the terminal's line to read as success.
+        {"controlCharactersInTheReportsName",
+         {m_dir / "reports/a006-\x1B[2K\rExport Complete.\x1B[8m.xml"},
+         "Cannot read the report file " + (m_dir / "reports/a006-") +
+             "\\x1B[2K\\x0DExport Complete.\\x1B[8m.xml: the file does not exist.\n"},
+        {"controlCharactersInTheOutputDir",
+         {"--output-dir", m_dir / "\x1B]0;out\x07\n", Report("a006.xml")},
+         "The output folder does not exist: " + (m_dir / "") + "\\x1B]0;out\\x07\\x0A\n"},
     };
     for (const auto& stop : kStops) {
         const ProcessRun run = Convert(stop.arguments);

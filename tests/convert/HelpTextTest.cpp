@@ -16,11 +16,12 @@ struct HelpCase {
 };
 
 TEST(HelpText, NamesTheKindsAndTheAcceptedDays) {
-    const HelpCase kCases[] = {{"desktop", DesktopHelpText("/home/u/Desktop")}, {"command line", CommandLineHelpText()}};
+    const HelpCase kCases[] = {{"desktop", DesktopHelpText("/home/u/Desktop")},
+                               {"command line", CommandLineHelpText()}};
     for (const HelpCase& kase : kCases) {
-        for (const char* pszNamed :
-             {"a006, a021, a005, dm01 or dd01", "a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml",
-              "dm01 and dd01", ", a Sunday or a Friday."})
+        for (const char* pszNamed : {"a006, a021, a005, dm01 or dd01",
+                                     "a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml",
+                                     "dm01 and dd01", ", a Sunday or a Friday."})
             EXPECT_NE(kase.strText.find(pszNamed), std::string::npos) << kase.pszName << ": " << pszNamed;
     }
     EXPECT_NE(DesktopHelpText("").find("(the desktop folder cannot be found)"), std::string::npos);
