@@ -14,7 +14,7 @@ void QtConversionPlatform::ShowMessage(const Message& message) { AfxMessageBox(m
 std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
     CEffectiveDate dlg(&m_mainWindow);
     if (dlg.DoModal() == 0) return std::nullopt;
-    return ParseEffectiveDate(dlg.m_strEffectiveDate.toStdString());
+    return dlg.m_acceptedDate;
 }
 
 DesktopFolderLookup QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }

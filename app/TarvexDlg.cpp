@@ -123,7 +123,7 @@ bool CTarvexDlg::OnInitDialog() {
     // Drops on the label reach the window too: the label takes none itself.
     setAcceptDrops(true);
     if (const QScreen* pScreen = QGuiApplication::primaryScreen())
-        move(CentredOrigin(size(), pScreen->availableGeometry()));
+        move(ToQPoint(gui::CentredOrigin(FromQSize(size()), FromQRect(pScreen->availableGeometry()))));
     return true;
 }
 
@@ -131,9 +131,9 @@ int CTarvexDlg::DoModal() { return exec(); }
 
 void CTarvexDlg::ProcessPriceFile(const std::filesystem::path& droppedPath) { OnDropFiles({droppedPath}); }
 
-void CTarvexDlg::OnOK() { QDialog::done(templates::IDOK); }
+void CTarvexDlg::OnOK() { QDialog::done(templates::kEndOk); }
 
-void CTarvexDlg::OnCancel() { QDialog::done(templates::IDCANCEL); }
+void CTarvexDlg::OnCancel() { QDialog::done(templates::kEndCancel); }
 
 void CTarvexDlg::accept() { OnOK(); }
 
@@ -240,7 +240,8 @@ void CTarvexDlg::paintEvent(QPaintEvent* pEvent) {
     painter.fillRect(rect(), palette().window());
     const int nIcon = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
     const QSize sizeIcon(nIcon, nIcon);
-    m_hIcon.paint(&painter, QRect(MinimisedIconOrigin(size(), sizeIcon), sizeIcon));
+    m_hIcon.paint(&painter,
+                  QRect(ToQPoint(gui::MinimisedIconOrigin(FromQSize(size()), FromQSize(sizeIcon))), sizeIcon));
 }
 
 }  // namespace tarvex

@@ -1,8 +1,8 @@
 #include "EffectiveDateDialog.h"
 
+#include "DialogTemplates.h"
 #include "MessageBoxes.h"
 #include "WindowPlacement.h"
-#include "resource.h"
 
 #include <commctrl.h>
 

@@ -1,10 +1,10 @@
 #include "MainDialog.h"
 
 #include "DesktopFolder.h"
+#include "DialogTemplates.h"
 #include "MessageBoxes.h"
 #include "Win32Platform.h"
 #include "WindowPlacement.h"
-#include "resource.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
 #include "run/ShownPath.h"
@@ -85,10 +85,9 @@ bool OnPaint(HWND hDlg) {
     PAINTSTRUCT paint;
     const HDC hDC = BeginPaint(hDlg, &paint);
     SendMessageW(hDlg, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0);
-    RECT client;
-    GetClientRect(hDlg, &client);
-    const POINT origin = MinimisedIconOrigin(client, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-    DrawIcon(hDC, origin.x, origin.y, StateOf(hDlg).hIcon);
+    const gui::Point origin =
+        gui::MinimisedIconOrigin(ClientSize(hDlg), {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
+    DrawIcon(hDC, origin.nX, origin.nY, StateOf(hDlg).hIcon);
     EndPaint(hDlg, &paint);
     return true;
 }

@@ -155,7 +155,9 @@ void TestMainWindow::followsTheTemplate() {
     const QSize size = pixels(0, 0, 243, 95).size();
     QCOMPARE(dlg.minimumSize(), size);
     QCOMPARE(dlg.maximumSize(), size);
-    QCOMPARE(dlg.pos(), tarvex::CentredOrigin(size, QGuiApplication::primaryScreen()->availableGeometry()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(dlg.pos(),
+             QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2));
 
     // A title bar and nothing on it; a window of its own, for the taskbar.
     const Qt::WindowFlags flags = dlg.windowFlags();
@@ -232,7 +234,7 @@ void TestMainWindow::dropOfOneFileConvertsItAndEndsTheWindow() {
     if (bXml) QCOMPARE(pDateOwner, static_cast<QWidget*>(pDlg.get()));
     VERIFY_MESSAGE(done, Completion(2), Information, pDlg.get());
     QVERIFY(!pDlg->isVisible());
-    QCOMPARE(pDlg->result(), templates::IDOK);
+    QCOMPARE(pDlg->result(), templates::kEndOk);
     QCOMPARE(FolderEntries(DesktopPath()), QStringList{priceFile});
     QCOMPARE(ReadBytes(QDir(DesktopPath()).filePath(priceFile)), expected);
     QVERIFY(QFile::exists(strReport));
@@ -453,9 +455,9 @@ void TestMainWindow::enterAndEscEndTheWindow_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("result");
-    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << templates::IDOK;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << templates::IDOK;
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << templates::IDCANCEL;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << templates::kEndOk;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << templates::kEndOk;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << templates::kEndCancel;
 }
 
 void TestMainWindow::enterAndEscEndTheWindow() {
