@@ -95,7 +95,7 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
     // A title bar without close, minimise or maximise buttons; a window of
     // its own, so it has a taskbar entry.
     : QDialog(pParent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_hIcon(LoadMainIcon()),
+      m_icon(LoadMainIcon()),
       m_platform(*this) {
     using namespace templates;
     setObjectName(QStringLiteral("IDD_MAIN_DIALOG"));
@@ -119,7 +119,7 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
 CTarvexDlg::~CTarvexDlg() = default;
 
 bool CTarvexDlg::OnInitDialog() {
-    setWindowIcon(m_hIcon);
+    setWindowIcon(m_icon);
     // Drops on the label reach the window too: the label takes none itself.
     setAcceptDrops(true);
     if (const QScreen* pScreen = QGuiApplication::primaryScreen())
@@ -128,8 +128,6 @@ bool CTarvexDlg::OnInitDialog() {
 }
 
 int CTarvexDlg::DoModal() { return exec(); }
-
-void CTarvexDlg::ProcessPriceFile(const std::filesystem::path& droppedPath) { OnDropFiles({droppedPath}); }
 
 void CTarvexDlg::OnOK() { QDialog::done(templates::kEndOk); }
 
@@ -171,12 +169,8 @@ void CTarvexDlg::OnHelp() {
     AfxMessageBox(FromCoreText(DesktopHelpText(strDesktop)), MessageIcon::Information, this);
 }
 
-void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) {
-    if (TakesDrops() && DraggedFiles(pEvent->mimeData()))
-        AcceptWithoutMoving(pEvent);
-    else
-        pEvent->ignore();
-}
+// Entering is the first move: the same answer.
+void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) { dragMoveEvent(pEvent); }
 
 void CTarvexDlg::dragMoveEvent(QDragMoveEvent* pEvent) {
     if (TakesDrops() && DraggedFiles(pEvent->mimeData()))
@@ -240,8 +234,7 @@ void CTarvexDlg::paintEvent(QPaintEvent* pEvent) {
     painter.fillRect(rect(), palette().window());
     const int nIcon = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
     const QSize sizeIcon(nIcon, nIcon);
-    m_hIcon.paint(&painter,
-                  QRect(ToQPoint(gui::MinimisedIconOrigin(FromQSize(size()), FromQSize(sizeIcon))), sizeIcon));
+    m_icon.paint(&painter, QRect(ToQPoint(gui::MinimisedIconOrigin(FromQSize(size()), FromQSize(sizeIcon))), sizeIcon));
 }
 
 }  // namespace tarvex

@@ -134,7 +134,7 @@ private slots:
     void dragsWithoutLocalFilesAreNotTaken();
     void enterAndEscEndTheWindow_data();
     void enterAndEscEndTheWindow();
-    void initInstanceRunsTheWindowAndReturnsFalse();
+    void initInstanceShowsTheWindowAndTheLoopEndsWithIt();
     void ctrlOChoosesTheReport();
     void doubleClickOpensTheChooser_data();
     void doubleClickOpensTheChooser();
@@ -473,20 +473,21 @@ void TestMainWindow::enterAndEscEndTheWindow() {
     QVERIFY(FolderEntries(DesktopPath()).isEmpty());
 }
 
-void TestMainWindow::initInstanceRunsTheWindowAndReturnsFalse() {
+void TestMainWindow::initInstanceShowsTheWindowAndTheLoopEndsWithIt() {
     tarvex::CTarvexApp app;
     bool bRanMainWindow = false;
     ModalScript script;
     script.Then([&](QWidget* pWidget) {
         bRanMainWindow =
-            qobject_cast<CTarvexDlg*>(pWidget) != nullptr && app.m_pMainWnd == pWidget && pWidget->isModal();
+            qobject_cast<CTarvexDlg*>(pWidget) != nullptr && app.m_pMainWnd.get() == pWidget && pWidget->isModal();
         QTest::keyClick(pWidget, Qt::Key_Escape);
     });
-    QCOMPARE(app.InitInstance(), false);
+    app.InitInstance();
+    QCOMPARE(QApplication::exec(), 0);  // the event loop ends with the window
     QVERIFY(bRanMainWindow);
     QVERIFY(script.Unexpected().isEmpty());
-    QCOMPARE(app.m_pMainWnd, nullptr);
-    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Local AppWizard-Generated Applications"));
+    QVERIFY(!app.m_pMainWnd->isVisible());
+    QCOMPARE(app.m_pMainWnd->result(), templates::kEndCancel);
 }
 
 void TestMainWindow::ctrlOChoosesTheReport() {
