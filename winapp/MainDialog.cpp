@@ -2,6 +2,7 @@
 
 #include "DesktopFolder.h"
 #include "DialogTemplates.h"
+#include "GuardedDialogProc.h"
 #include "MessageBoxes.h"
 #include "Win32Platform.h"
 #include "WindowPlacement.h"
@@ -14,7 +15,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <exception>
 #include <optional>
 
 namespace tarvex::win {
@@ -159,16 +159,6 @@ INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
     }
 }
 
-// No exception may cross the system's call back into the dialog loop.
-INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
-    try {
-        return MainDialogMessage(hDlg, nMessage, wParam, lParam);
-    } catch (const std::exception& error) {
-        ShowUnexpectedFailure(hDlg, error);
-        return TRUE;
-    }
-}
-
 }  // namespace
 
 int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
@@ -178,7 +168,7 @@ int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
     state.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     const HHOOK hFilter = SetWindowsHookExW(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
     const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
-                                         MainDialogProc, reinterpret_cast<LPARAM>(&state));
+                                         GuardedDialogProc<MainDialogMessage>, reinterpret_cast<LPARAM>(&state));
     if (hFilter) UnhookWindowsHookEx(hFilter);
     return static_cast<int>(nEnd);
 }
