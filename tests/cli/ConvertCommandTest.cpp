@@ -194,14 +194,6 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         {"outputDirIsAFile",
          {"--output-dir", Report("a006-file.xml"), Report("a006.xml")},
          "The output folder is not a folder: " + (m_dir / "reports/a006-file.xml") + "\n"},
-        // A name that would rewrite the terminal's line to read as success.
-        {"controlCharactersInTheReportsName",
-         {m_dir / "reports/a006-\x1B[2K\rExport Complete.\x1B[8m.xml"},
-         "Cannot read the report file " + (m_dir / "reports/a006-") +
-             "\\x1B[2K\\x0DExport Complete.\\x1B[8m.xml: the file does not exist.\n"},
-        {"controlCharactersInTheOutputDir",
-         {"--output-dir", m_dir / "\x1B]0;out\x07\n", Report("a006.xml")},
-         "The output folder does not exist: " + (m_dir / "") + "\\x1B]0;out\\x07\\x0A\n"},
     };
     for (const auto& stop : kStops) {
         const ProcessRun run = Convert(stop.arguments);
@@ -209,6 +201,40 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         EXPECT_EQ(run.strOut, "") << stop.pszName;
         EXPECT_EQ(run.strErr, "tarvex-convert: " + stop.strErr) << stop.pszName;
         EXPECT_TRUE(test::ListFolder(Desktop()).empty()) << stop.pszName;
+    }
+}
+
+// A name that would rewrite the terminal's line to read as success reaches
+// it escaped. Windows allows no control characters in a file name, so there
+// the report cannot exist; elsewhere it is a real report that is no XML.
+TEST_F(ConvertCommand, ControlCharactersInPathsAreShownEscaped) {
+    const std::string strName = "a006-\x1B[2K\rExport Complete.\x1B[8m.xml";
+#ifdef _WIN32
+    const std::string strReport = m_dir / ("reports/" + strName);
+#else
+    const std::string strReport = Report(strName, "not XML");
+#endif
+    const struct {
+        const char* pszName;
+        std::vector<std::string> arguments;
+        std::string strShown;  // how the path begins on stderr
+    } kCases[] = {
+        {"report",
+         {strReport},
+         "tarvex-convert: Cannot read the report file " + (m_dir / "reports/a006-") +
+             "\\x1B[2K\\x0DExport Complete.\\x1B[8m.xml"},
+        {"outputDir",
+         {"--output-dir", m_dir / "\x1B]0;out\x07\n", Report("a006.xml")},
+         "tarvex-convert: The output folder does not exist: " + (m_dir / "") + "\\x1B]0;out\\x07\\x0A\n"},
+    };
+    for (const auto& kase : kCases) {
+        const ProcessRun run = Convert(kase.arguments);
+        EXPECT_EQ(run.nExit, 1) << kase.pszName;
+        EXPECT_EQ(run.strOut, "") << kase.pszName;
+        EXPECT_EQ(run.strErr.rfind(kase.strShown, 0), 0u) << kase.pszName << ": " << run.strErr;
+        for (const char chControl : {'\x1B', '\r', '\x07'})
+            EXPECT_EQ(run.strErr.find(chControl), std::string::npos) << kase.pszName << ": " << run.strErr;
+        EXPECT_TRUE(test::ListFolder(Desktop()).empty()) << kase.pszName;
     }
 }
 

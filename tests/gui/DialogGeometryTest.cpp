@@ -43,7 +43,7 @@ TEST(DialogGeometry, MinimisedIconIsCentredTruncatingTowardZero) {
         Size client;
         Point expected;
     } kCases[] = {
-        {{36, 36}, {2, 2}}, {{32, 32}, {0, 0}}, {{30, 30}, {0, 0}},  // -1 / 2 truncates to 0, not -1
+        {{36, 36}, {2, 2}}, {{32, 32}, {0, 0}},  {{30, 30}, {0, 0}},  // -1 / 2 truncates to 0, not -1
         {{31, 40}, {0, 4}}, {{27, 32}, {-2, 0}}, {{100, 100}, {34, 34}},
     };
     for (const auto& kase : kCases) {
