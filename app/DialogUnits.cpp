@@ -39,16 +39,6 @@ QRect FitTextWidth(const QRect& rectBox, int nTextWidth, int nClientWidth) {
     return rect;
 }
 
-QPoint CentredOrigin(const QSize& sizeWindow, const QRect& rectArea) {
-    int nX = rectArea.x() + (rectArea.width() - sizeWindow.width()) / 2;
-    int nY = rectArea.y() + (rectArea.height() - sizeWindow.height()) / 2;
-    // Right and bottom first, so a window larger than the area keeps its
-    // top-left corner (and title bar) visible.
-    nX = std::max(std::min(nX, rectArea.x() + rectArea.width() - sizeWindow.width()), rectArea.x());
-    nY = std::max(std::min(nY, rectArea.y() + rectArea.height() - sizeWindow.height()), rectArea.y());
-    return {nX, nY};
-}
-
 QSize CapToRoom(const QSize& sizeClient, const QSize& sizeRoom, int nScrollBar) {
     // Each scroll bar narrows the other side's view, so decide them in turn.
     bool bVertical = sizeClient.height() > sizeRoom.height();
@@ -56,13 +46,6 @@ QSize CapToRoom(const QSize& sizeClient, const QSize& sizeRoom, int nScrollBar) 
     if (bHorizontal) bVertical = sizeClient.height() > sizeRoom.height() - nScrollBar;
     return {std::min(sizeClient.width() + (bVertical ? nScrollBar : 0), sizeRoom.width()),
             std::min(sizeClient.height() + (bHorizontal ? nScrollBar : 0), sizeRoom.height())};
-}
-
-QPoint MinimisedIconOrigin(const QSize& sizeClient, const QSize& sizeIcon) {
-    // C++ integer division truncates toward zero, as the drawing requires.
-    const int nX = (sizeClient.width() - sizeIcon.width() + 1) / 2;
-    const int nY = (sizeClient.height() - sizeIcon.height() + 1) / 2;
-    return {nX, nY};
 }
 
 }  // namespace tarvex

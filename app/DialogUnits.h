@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "DialogGeometry.h"
+
 class QFont;
 
 namespace tarvex {
@@ -33,18 +35,20 @@ QRect MapDialogRect(const QRect& rectDialogUnits, const DialogBaseUnits& units);
 // area's right edge.
 QRect FitTextWidth(const QRect& rectBox, int nTextWidth, int nClientWidth);
 
-// Top-left corner that centres a window of the given size in the area, moved
-// back inside the area where the window would stick out.
-QPoint CentredOrigin(const QSize& sizeWindow, const QRect& rectArea);
-
 // The client size of a dialog capped to the room a screen leaves for it.
 // Where a side is capped its contents scroll, and that scroll bar widens the
 // other side by nScrollBar pixels as far as the room allows.
 QSize CapToRoom(const QSize& sizeClient, const QSize& sizeRoom, int nScrollBar);
 
-// Where the icon sits in the client area of the minimised window:
-// x = (width - cx + 1) / 2 and y = (height - cy + 1) / 2, both truncating
-// toward zero, so a too-small client area gives 0 rather than -1.
-QPoint MinimisedIconOrigin(const QSize& sizeClient, const QSize& sizeIcon);
+// The shared geometry in Qt's types and back.
+inline QRect ToQRect(const gui::Rect& rect) { return {rect.nX, rect.nY, rect.nWidth, rect.nHeight}; }
+inline QPoint ToQPoint(const gui::Point& point) { return {point.nX, point.nY}; }
+inline gui::Size FromQSize(const QSize& size) { return {size.width(), size.height()}; }
+inline gui::Rect FromQRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// A template's rectangle mapped to pixels.
+inline QRect MapDialogRect(const gui::Rect& rectDialogUnits, const DialogBaseUnits& units) {
+    return MapDialogRect(ToQRect(rectDialogUnits), units);
+}
 
 }  // namespace tarvex

@@ -27,12 +27,12 @@ CEffectiveDate::CEffectiveDate(QWidget* pParent) : QDialog(pParent) {
     const DialogBaseUnits units = DialogBaseUnitsOf(font());
 
     // Created in tab order: OK, Cancel, the calendar; the label takes no focus.
-    m_pOk = new QPushButton(tr("OK"), this);
+    m_pOk = new QPushButton(QString::fromLatin1(kDateOkText), this);
     m_pOk->setObjectName(QStringLiteral("IDOK"));
     m_pOk->setGeometry(MapDialogRect(kDateOk, units));
     m_pOk->setDefault(true);
 
-    m_pCancel = new QPushButton(tr("Cancel"), this);
+    m_pCancel = new QPushButton(QString::fromLatin1(kDateCancelText), this);
     m_pCancel->setObjectName(QStringLiteral("IDCANCEL"));
     m_pCancel->setGeometry(MapDialogRect(kDateCancel, units));
     m_pCancel->setAutoDefault(false);
@@ -108,14 +108,15 @@ int CEffectiveDate::DoModal() { return exec(); }
 
 void CEffectiveDate::OnBnClickedOk() {
     const QDate selected = m_ctlCalendar->selectedDate();
-    const EffectiveDateCheck check =
-        CheckEffectiveDate(CalendarDate{selected.year(), selected.month(), selected.day()});
+    const CalendarDate date{selected.year(), selected.month(), selected.day()};
+    const EffectiveDateCheck check = CheckEffectiveDate(date);
     if (!check) {
         AfxMessageBox(MakeMessage(check.Refusal()), this);
         return;
     }
     m_strEffectiveDate = QString::fromStdString(check.strDate);
-    QDialog::done(templates::IDOK);
+    m_acceptedDate = date;
+    QDialog::done(templates::kEndOk);
 }
 
 void CEffectiveDate::OnBnClickedCancel() {

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
+
+#include "run/EffectiveDate.h"
 
 class QCalendarWidget;
 class QPushButton;
@@ -23,6 +26,8 @@ public:
 
     // The accepted day as "MM/DD/YYYY"; empty until OK accepts one.
     QString m_strEffectiveDate;
+    // The same day as the calendar gave it, for the run; none until OK accepts one.
+    std::optional<CalendarDate> m_acceptedDate;
     QCalendarWidget* m_ctlCalendar = nullptr;
 
     // OK and Enter: the acceptance rule. A refused day keeps the dialog open.

@@ -14,10 +14,10 @@ void QtConversionPlatform::ShowMessage(const Message& message) { AfxMessageBox(m
 std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
     CEffectiveDate dlg(&m_mainWindow);
     if (dlg.DoModal() == 0) return std::nullopt;
-    return ParseEffectiveDate(dlg.m_strEffectiveDate.toStdString());
+    return dlg.m_acceptedDate;
 }
 
-std::optional<std::filesystem::path> QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
+DesktopFolderLookup QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
 
 void QtConversionPlatform::EndMainWindow() { m_mainWindow.OnOK(); }
 

@@ -15,7 +15,7 @@ public:
     void ShowMessage(const Message& message) override;
     // The effective date dialog, owned by the main window while it runs.
     std::optional<CalendarDate> AskEffectiveDate() override;
-    std::optional<std::filesystem::path> DesktopFolder() override;
+    DesktopFolderLookup DesktopFolder() override;
     void EndMainWindow() override;
 
 private:

@@ -11,10 +11,6 @@
 #include "StartupCommandLine.h"
 #include "TarvexDlg.h"
 
-#ifndef TARVEX_VERSION
-#define TARVEX_VERSION "1.0.0.1"
-#endif
-
 namespace tarvex {
 
 namespace {
@@ -70,6 +66,10 @@ private:
 
 }  // namespace
 
+CTarvexApp::CTarvexApp() = default;
+
+CTarvexApp::~CTarvexApp() = default;
+
 int CTarvexApp::Run(int& argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION));
     QCommandLineParser parser;
@@ -87,24 +87,22 @@ int CTarvexApp::Run(int& argc, char** argv) {
     // The application name stays the program's name: it titles every message box.
     parser.process(app);  // an unknown option: says so and ends the process
     m_startFiles = ReportArguments(argc, argv);
-    if (!InitInstance()) return 0;
+    InitInstance();
     return QApplication::exec();
 }
 
-bool CTarvexApp::InitInstance() {
-    // The registry key name the program registers under; nothing is stored under it.
-    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
-
-    CTarvexDlg dlg;
-    m_pMainWnd = &dlg;
+void CTarvexApp::InitInstance() {
+    m_pMainWnd = std::make_unique<CTarvexDlg>();
+    CTarvexDlg* pDlg = m_pMainWnd.get();
+    // A finished conversion, Enter and Esc all end the program alike.
+    QObject::connect(pDlg, &QDialog::finished, pDlg, [] { QCoreApplication::quit(); });
     if (!m_startFiles.empty()) {
         // Taken once the window is up, exactly as a drop of these files.
         QMetaObject::invokeMethod(
-            &dlg, [&dlg, files = m_startFiles] { dlg.OnDropFiles(files); }, Qt::QueuedConnection);
+            pDlg, [pDlg, files = m_startFiles] { pDlg->OnDropFiles(files); }, Qt::QueuedConnection);
     }
-    dlg.DoModal();  // a finished conversion, Enter and Esc all end the program alike
-    m_pMainWnd = nullptr;
-    return false;
+    pDlg->setWindowModality(Qt::ApplicationModal);
+    pDlg->show();
 }
 
 }  // namespace tarvex

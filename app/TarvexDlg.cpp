@@ -21,9 +21,9 @@
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "MessageBox.h"
-#include "files/PathText.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
+#include "run/ShownPath.h"
 
 namespace tarvex {
 
@@ -95,7 +95,7 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
     // A title bar without close, minimise or maximise buttons; a window of
     // its own, so it has a taskbar entry.
     : QDialog(pParent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_hIcon(LoadMainIcon()),
+      m_icon(LoadMainIcon()),
       m_platform(*this) {
     using namespace templates;
     setObjectName(QStringLiteral("IDD_MAIN_DIALOG"));
@@ -119,21 +119,19 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
 CTarvexDlg::~CTarvexDlg() = default;
 
 bool CTarvexDlg::OnInitDialog() {
-    setWindowIcon(m_hIcon);
+    setWindowIcon(m_icon);
     // Drops on the label reach the window too: the label takes none itself.
     setAcceptDrops(true);
     if (const QScreen* pScreen = QGuiApplication::primaryScreen())
-        move(CentredOrigin(size(), pScreen->availableGeometry()));
+        move(ToQPoint(gui::CentredOrigin(FromQSize(size()), FromQRect(pScreen->availableGeometry()))));
     return true;
 }
 
 int CTarvexDlg::DoModal() { return exec(); }
 
-void CTarvexDlg::ProcessPriceFile(const std::filesystem::path& droppedPath) { OnDropFiles({droppedPath}); }
+void CTarvexDlg::OnOK() { QDialog::done(templates::kEndOk); }
 
-void CTarvexDlg::OnOK() { QDialog::done(templates::IDOK); }
-
-void CTarvexDlg::OnCancel() { QDialog::done(templates::IDCANCEL); }
+void CTarvexDlg::OnCancel() { QDialog::done(templates::kEndCancel); }
 
 void CTarvexDlg::accept() { OnOK(); }
 
@@ -166,17 +164,13 @@ void CTarvexDlg::OnFileOpen() {
 }
 
 void CTarvexDlg::OnHelp() {
-    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
-    const std::string strDesktop = desktop ? PathText(*desktop) : std::string();
+    const DesktopFolderLookup desktop = FindDesktopFolder();
+    const std::string strDesktop = desktop ? ShownPath(desktop.Folder()) : std::string();
     AfxMessageBox(FromCoreText(DesktopHelpText(strDesktop)), MessageIcon::Information, this);
 }
 
-void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) {
-    if (TakesDrops() && DraggedFiles(pEvent->mimeData()))
-        AcceptWithoutMoving(pEvent);
-    else
-        pEvent->ignore();
-}
+// Entering is the first move: the same answer.
+void CTarvexDlg::dragEnterEvent(QDragEnterEvent* pEvent) { dragMoveEvent(pEvent); }
 
 void CTarvexDlg::dragMoveEvent(QDragMoveEvent* pEvent) {
     if (TakesDrops() && DraggedFiles(pEvent->mimeData()))
@@ -240,7 +234,7 @@ void CTarvexDlg::paintEvent(QPaintEvent* pEvent) {
     painter.fillRect(rect(), palette().window());
     const int nIcon = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
     const QSize sizeIcon(nIcon, nIcon);
-    m_hIcon.paint(&painter, QRect(MinimisedIconOrigin(size(), sizeIcon), sizeIcon));
+    m_icon.paint(&painter, QRect(ToQPoint(gui::MinimisedIconOrigin(FromQSize(size()), FromQSize(sizeIcon))), sizeIcon));
 }
 
 }  // namespace tarvex

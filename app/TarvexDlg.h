@@ -29,9 +29,6 @@ public:
     // IDCANCEL after Esc.
     int DoModal();
 
-    // The conversion run for one file (the core does all of it).
-    void ProcessPriceFile(const std::filesystem::path& droppedPath);
-
     // The dialog's OK and cancel commands: end the window with IDOK or IDCANCEL.
     void OnOK();
     void OnCancel();
@@ -61,7 +58,7 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    QIcon m_hIcon;
+    QIcon m_icon;
     QtConversionPlatform m_platform;
     bool m_bDropPending = false;  // accepted, not yet handed to OnDropFiles
     bool m_bInDrop = false;       // OnDropFiles is running

@@ -17,7 +17,7 @@ inline constexpr const char* kErrorPrefix = "tarvex-convert: ";
 
 class CliPlatform : public IConversionPlatform {
 public:
-    using DesktopLookup = std::function<std::optional<std::filesystem::path>()>;
+    using DesktopLookup = std::function<DesktopFolderLookup()>;
 
     CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
                 std::optional<std::string> effectiveDate);
@@ -26,7 +26,7 @@ public:
     // The date as given; a text that names no date gives no calendar day,
     // which the run refuses as malformed.
     std::optional<CalendarDate> AskEffectiveDate() override;
-    std::optional<std::filesystem::path> DesktopFolder() override { return m_desktopLookup(); }
+    DesktopFolderLookup DesktopFolder() override { return m_desktopLookup(); }
     void EndMainWindow() override {}
 
 private:

@@ -2,34 +2,24 @@
 
 #include "CliPlatform.h"
 #include "CommandLine.h"
-#include "files/PathText.h"
 #include "run/HelpText.h"
 #include "run/Messages.h"
 #include "run/PriceConversion.h"
+#include "run/ShownPath.h"
 
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 
-#ifndef TARVEX_VERSION
-#define TARVEX_VERSION "1.0.0.1"
-#endif
-
 namespace tarvex::cli {
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<std::optional<std::filesystem::path>()>& findDesktopFolder) {
+                      const std::function<DesktopFolderLookup()>& findDesktopFolder) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
-            out << CommandLineHelpText() << '\n'
-                << kUsage
-                << "\nexit status: 0 the price file was written\n"
-                   "             1 the run stopped or was refused; nothing was created or changed\n"
-                   "             2 usage error\n"
-                   "             3 the price file was written but holds error rows (listed on\n"
-                   "               stderr): do not send it\n";
+            out << CommandLineHelpText() << '\n' << kUsage << '\n' << ExitStatusHelp();
             return kExitCompleted;
         case CommandLine::Action::Version:
             out << "tarvex-convert " << TARVEX_VERSION << '\n';
@@ -44,14 +34,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     CliPlatform::DesktopLookup desktopLookup = findDesktopFolder;
     if (commandLine.outputDir) {
         auto refuse = [&](const MessageText& row) {
-            WriteMessage(out, err, MakeMessage(row, row.pszText + PathText(*commandLine.outputDir)));
+            WriteMessage(out, err, MakeMessage(row, row.pszText + ShownPath(*commandLine.outputDir)));
             return kExitStopped;
         };
         std::error_code error;
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
         if (error || !fs::exists(outputDir, error)) return refuse(messages::kOutputFolderMissing);
         if (!fs::is_directory(outputDir, error)) return refuse(messages::kOutputFolderNotAFolder);
-        desktopLookup = [outputDir]() -> std::optional<fs::path> { return outputDir; };
+        desktopLookup = [outputDir] { return DesktopFolderLookup::Check(outputDir); };
     }
 
     // The core applies every rule: the path made absolute, the kind, the date.

@@ -4,26 +4,18 @@
 #include "Arguments.h"
 #include "CliPlatform.h"
 #include "ConvertCommand.h"
+#include "DesktopFolder.h"
 #include "ProcessSetup.h"
 
 #include <exception>
 #include <iostream>
-
-#ifdef TARVEX_DESKTOP_FROM_GLIB
-// GLib's lookup of the same folder, so the converter loads no Qt.
-#include "GLibDesktopFolder.h"
-static const auto kFindDesktopFolder = tarvex::FindDesktopFolderGLib;
-#else
-#include "DesktopFolder.h"
-static const auto kFindDesktopFolder = tarvex::FindDesktopFolder;
-#endif
 
 int main(int argc, char* argv[]) {
     tarvex::cli::PrepareProcess();
     int nExit = tarvex::cli::kExitStopped;
     try {
         const std::vector<std::string> arguments = tarvex::cli::CommandLineArguments(argc, argv);
-        nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, kFindDesktopFolder);
+        nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, tarvex::FindDesktopFolder);
     } catch (const std::exception& error) {
         // The run has its own boundary; this one holds for the rest.
         std::cerr << tarvex::cli::kErrorPrefix << error.what() << '\n';

@@ -70,9 +70,7 @@ if(UNIX AND NOT APPLE)
             ${_tarvex_common_libraries})
     endif()
     if(TARGET tarvex-convert)
-        tarvex_install_package_docs(tarvex-convert
-            "GLib (libglib2.0-0): LGPL-2.1+"
-            ${_tarvex_common_libraries})
+        tarvex_install_package_docs(tarvex-convert ${_tarvex_common_libraries})
     endif()
 endif()
 

@@ -1,15 +1,14 @@
 #pragma once
-// The user's desktop folder, found the one way both front ends share.
+// The user's desktop folder, found the one way every program of the project
+// shares: the desktop program and the headless converter write to the same
+// folder and refuse alike.
 
-#include <filesystem>
-#include <optional>
+#include "run/DesktopFolderLookup.h"
 
 namespace tarvex {
 
-// The XDG desktop directory as Qt finds it on Linux, the shell's Desktop
-// folder on Windows; none when it is empty, relative or does not exist. A
-// relative answer would put the price file under whatever folder the program
-// happens to run in.
-std::optional<std::filesystem::path> FindDesktopFolder();
+// The shell's Desktop folder on Windows; elsewhere the freedesktop desktop
+// directory (XdgDesktopFolder.h) for this process's HOME and XDG_CONFIG_HOME.
+DesktopFolderLookup FindDesktopFolder();
 
 }  // namespace tarvex

@@ -6,18 +6,14 @@
 
 namespace tarvex {
 
-std::optional<std::filesystem::path> FindDesktopFolder() {
+DesktopFolderLookup FindDesktopFolder() {
     PWSTR pszDesktop = nullptr;
-    // The shell's own answer, wide, so any user name works.
-    const HRESULT hr = SHGetKnownFolderPath(FOLDERID_Desktop, KF_FLAG_DEFAULT, nullptr, &pszDesktop);
-    std::optional<std::filesystem::path> desktop;
-    std::error_code error;
-    if (SUCCEEDED(hr) && pszDesktop && *pszDesktop) {
-        const std::filesystem::path folder(pszDesktop);
-        if (folder.is_absolute() && std::filesystem::is_directory(folder, error)) desktop = folder;
-    }
+    // The shell's own answer, wide, so any user name works; not verified,
+    // so that a missing folder is named in the reason.
+    const HRESULT hr = SHGetKnownFolderPath(FOLDERID_Desktop, KF_FLAG_DONT_VERIFY, nullptr, &pszDesktop);
+    const std::filesystem::path folder(SUCCEEDED(hr) && pszDesktop ? pszDesktop : L"");
     CoTaskMemFree(pszDesktop);
-    return desktop;
+    return DesktopFolderLookup::Check(folder);
 }
 
 }  // namespace tarvex

@@ -1,12 +1,11 @@
 #include "EffectiveDateDialog.h"
 
+#include "DialogTemplates.h"
+#include "GuardedDialogProc.h"
 #include "MessageBoxes.h"
 #include "WindowPlacement.h"
-#include "resource.h"
 
 #include <commctrl.h>
-
-#include <exception>
 
 namespace tarvex::win {
 namespace {
@@ -51,22 +50,12 @@ INT_PTR DateDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
     }
 }
 
-// No exception may cross the system's call back into the dialog loop.
-INT_PTR CALLBACK DateDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
-    try {
-        return DateDialogMessage(hDlg, nMessage, wParam, lParam);
-    } catch (const std::exception& error) {
-        ShowUnexpectedFailure(hDlg, error);
-        return TRUE;
-    }
-}
-
 }  // namespace
 
 std::optional<CalendarDate> AskEffectiveDate(HWND hOwner) {
     DateDialogResult result;
     const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_EFFECTIVE_DATE), hOwner,
-                                         DateDialogProc, reinterpret_cast<LPARAM>(&result));
+                                         GuardedDialogProc<DateDialogMessage>, reinterpret_cast<LPARAM>(&result));
     if (nEnd != 1) return std::nullopt;
     return result.date;
 }

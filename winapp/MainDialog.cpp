@@ -1,20 +1,20 @@
 #include "MainDialog.h"
 
 #include "DesktopFolder.h"
+#include "DialogTemplates.h"
+#include "GuardedDialogProc.h"
 #include "MessageBoxes.h"
 #include "Win32Platform.h"
 #include "WindowPlacement.h"
-#include "files/PathText.h"
-#include "resource.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
+#include "run/ShownPath.h"
 
 #include <windows.h>
 
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <exception>
 #include <optional>
 
 namespace tarvex::win {
@@ -72,10 +72,10 @@ void OnFileOpen(HWND hDlg) {
 }
 
 void OnHelp(HWND hDlg) {
-    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
+    const DesktopFolderLookup desktop = FindDesktopFolder();
     Message help;
     help.icon = MessageIcon::Information;
-    help.strText = DesktopHelpText(desktop ? PathText(*desktop) : std::string());
+    help.strText = DesktopHelpText(desktop ? ShownPath(desktop.Folder()) : std::string());
     ShowMessageBox(hDlg, help);
 }
 
@@ -85,10 +85,9 @@ bool OnPaint(HWND hDlg) {
     PAINTSTRUCT paint;
     const HDC hDC = BeginPaint(hDlg, &paint);
     SendMessageW(hDlg, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0);
-    RECT client;
-    GetClientRect(hDlg, &client);
-    const POINT origin = MinimisedIconOrigin(client, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-    DrawIcon(hDC, origin.x, origin.y, StateOf(hDlg).hIcon);
+    const gui::Point origin =
+        gui::MinimisedIconOrigin(ClientSize(hDlg), {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
+    DrawIcon(hDC, origin.nX, origin.nY, StateOf(hDlg).hIcon);
     EndPaint(hDlg, &paint);
     return true;
 }
@@ -160,16 +159,6 @@ INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
     }
 }
 
-// No exception may cross the system's call back into the dialog loop.
-INT_PTR CALLBACK MainDialogProc(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam) {
-    try {
-        return MainDialogMessage(hDlg, nMessage, wParam, lParam);
-    } catch (const std::exception& error) {
-        ShowUnexpectedFailure(hDlg, error);
-        return TRUE;
-    }
-}
-
 }  // namespace
 
 int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
@@ -179,7 +168,7 @@ int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
     state.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     const HHOOK hFilter = SetWindowsHookExW(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
     const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
-                                         MainDialogProc, reinterpret_cast<LPARAM>(&state));
+                                         GuardedDialogProc<MainDialogMessage>, reinterpret_cast<LPARAM>(&state));
     if (hFilter) UnhookWindowsHookEx(hFilter);
     return static_cast<int>(nEnd);
 }

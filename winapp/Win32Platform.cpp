@@ -15,7 +15,7 @@ void Win32Platform::ShowMessage(const Message& message) { ShowMessageBox(ActiveW
 
 std::optional<CalendarDate> Win32Platform::AskEffectiveDate() { return win::AskEffectiveDate(m_hMainWindow); }
 
-std::optional<std::filesystem::path> Win32Platform::DesktopFolder() { return FindDesktopFolder(); }
+DesktopFolderLookup Win32Platform::DesktopFolder() { return FindDesktopFolder(); }
 
 // The modal run ends once the drop handler has returned.
 void Win32Platform::EndMainWindow() { EndDialog(m_hMainWindow, IDOK); }

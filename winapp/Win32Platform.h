@@ -14,7 +14,7 @@ public:
 
     void ShowMessage(const Message& message) override;
     std::optional<CalendarDate> AskEffectiveDate() override;
-    std::optional<std::filesystem::path> DesktopFolder() override;
+    DesktopFolderLookup DesktopFolder() override;
     void EndMainWindow() override;
 
 private:

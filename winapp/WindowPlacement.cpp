@@ -1,34 +1,32 @@
 #include "WindowPlacement.h"
 
-#include <algorithm>
-
 namespace tarvex::win {
 namespace {
 
-SIZE SizeOf(HWND hWnd) {
+gui::Size SizeOf(HWND hWnd) {
     RECT rect{};
     GetWindowRect(hWnd, &rect);
-    return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+    return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-void MoveTo(HWND hWnd, POINT origin) {
-    SetWindowPos(hWnd, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void MoveTo(HWND hWnd, gui::Point origin) {
+    SetWindowPos(hWnd, nullptr, origin.nX, origin.nY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
 
-POINT CentredOrigin(SIZE size, const RECT& area) {
-    const LONG nX = area.left + (area.right - area.left - size.cx) / 2;
-    const LONG nY = area.top + (area.bottom - area.top - size.cy) / 2;
-    // A window larger than the area keeps its top-left corner inside.
-    return POINT{std::max(area.left, std::min(nX, area.right - size.cx)),
-                 std::max(area.top, std::min(nY, area.bottom - size.cy))};
+gui::Rect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+gui::Size ClientSize(HWND hWnd) {
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    return {client.right - client.left, client.bottom - client.top};
 }
 
 void CentreInPrimaryWorkArea(HWND hWnd) {
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    MoveTo(hWnd, CentredOrigin(SizeOf(hWnd), workArea));
+    MoveTo(hWnd, gui::CentredOrigin(SizeOf(hWnd), FromRect(workArea)));
 }
 
 void CentreOverOwner(HWND hWnd, HWND hOwner) {
@@ -37,18 +35,10 @@ void CentreOverOwner(HWND hWnd, HWND hOwner) {
     GetMonitorInfoW(MonitorFromWindow(hOwner ? hOwner : hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
     RECT over = monitor.rcWork;
     if (hOwner && IsWindowVisible(hOwner) && !IsIconic(hOwner)) GetWindowRect(hOwner, &over);
-    POINT origin = CentredOrigin(SizeOf(hWnd), over);
+    const gui::Size size = SizeOf(hWnd);
     // Over its owner, but never outside the work area.
-    const SIZE size = SizeOf(hWnd);
-    origin.x = std::max(monitor.rcWork.left, std::min(origin.x, monitor.rcWork.right - size.cx));
-    origin.y = std::max(monitor.rcWork.top, std::min(origin.y, monitor.rcWork.bottom - size.cy));
-    MoveTo(hWnd, origin);
-}
-
-POINT MinimisedIconOrigin(const RECT& client, int nIconWidth, int nIconHeight) {
-    const int nWidth = client.right - client.left;
-    const int nHeight = client.bottom - client.top;
-    return POINT{(nWidth - nIconWidth + 1) / 2, (nHeight - nIconHeight + 1) / 2};
+    const gui::Rect workArea = FromRect(monitor.rcWork);
+    MoveTo(hWnd, gui::MovedInside(gui::CentredOrigin(size, FromRect(over)), size, workArea));
 }
 
 }  // namespace tarvex::win

@@ -3,6 +3,7 @@
 // The desktop program implements them with Qt widgets, the headless converter
 // with its output streams and options, and tests with a fake.
 
+#include "run/DesktopFolderLookup.h"
 #include "run/EffectiveDate.h"
 #include "run/Messages.h"
 
@@ -23,8 +24,8 @@ public:
     // the answer again either way.
     virtual std::optional<CalendarDate> AskEffectiveDate() = 0;
 
-    // File-system path of the user's desktop folder; none when it cannot be found.
-    virtual std::optional<std::filesystem::path> DesktopFolder() = 0;
+    // The user's desktop folder, or why it cannot be found.
+    virtual DesktopFolderLookup DesktopFolder() = 0;
 
     // Ends the main window after a finished conversion.
     virtual void EndMainWindow() = 0;

@@ -1,7 +1,6 @@
 #include "run/PriceConversion.h"
 
 #include "files/AtomicFileWriter.h"
-#include "files/PathText.h"
 #include "forms/CheckedPriceRowWriter.h"
 #include "forms/TextPriceRowWriter.h"
 #include "forms/XmlPriceRowWriter.h"
@@ -10,6 +9,7 @@
 #include "run/EffectiveDate.h"
 #include "run/Messages.h"
 #include "run/PriceFileKind.h"
+#include "run/ShownPath.h"
 
 #include <atomic>
 #include <cstdio>
@@ -91,7 +91,7 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
 Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
     const std::string strReason = read.Description();
     Message message = MakeMessage(messages::kReportUnreadable, messages::kReportUnreadable.pszText + strReason + ".");
-    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + strReason + ".";
+    message.strCommandLineText = "Cannot read the report file " + ShownPath(reportPath) + ": " + strReason + ".";
     return message;
 }
 
@@ -108,10 +108,9 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     const PriceFileKind kind = DetectPriceFileKind(droppedPath);
     if (kind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
-    // A relative folder would put the price file wherever the program runs.
-    const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();
-    if (!desktop || desktop->empty() || desktop->is_relative()) return Stop(platform, messages::kNoDesktopFolder);
-    const std::filesystem::path outputPath = *desktop / PriceFileName(kind, droppedPath);
+    const DesktopFolderLookup desktop = platform.DesktopFolder();
+    if (!desktop) return Stop(platform, NoDesktopFolderMessage(desktop));
+    const std::filesystem::path outputPath = desktop.Folder() / PriceFileName(kind, droppedPath);
     if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
     // Opening refuses a read-only target, so that happens before the report is read.

@@ -165,9 +165,10 @@ QString DesktopPath() { return QDir(g_strHome).filePath(QStringLiteral("Desktop"
 QString ReportsPath() { return QDir(g_strHome).filePath(QStringLiteral("reports")); }
 
 bool DesktopIsTemporary() {
-    const std::optional<std::filesystem::path> desktop = FindDesktopFolder();
+    const DesktopFolderLookup desktop = FindDesktopFolder();
     return !g_strHome.isEmpty() && desktop &&
-           QDir(QString::fromStdString(desktop->string())).canonicalPath() == QDir(DesktopPath()).canonicalPath();
+           QDir(QString::fromStdString(desktop.Folder().string())).canonicalPath() ==
+               QDir(DesktopPath()).canonicalPath();
 }
 
 void ClearTemporaryHome() {

@@ -20,10 +20,6 @@ private slots:
     void mapDialogRect();
     void fitTextWidth_data();
     void fitTextWidth();
-    void centredOrigin_data();
-    void centredOrigin();
-    void minimisedIconOrigin_data();
-    void minimisedIconOrigin();
     void iconGroupHoldsNineImages();
     void linuxIconsArePngs_data();
     void linuxIconsArePngs();
@@ -88,38 +84,6 @@ void TestDialogUnits::fitTextWidth() {
     QFETCH(int, clientWidth);
     QFETCH(QRect, expected);
     QCOMPARE(tarvex::FitTextWidth(box, textWidth, clientWidth), expected);
-}
-
-void TestDialogUnits::centredOrigin_data() {
-    QTest::addColumn<QSize>("window");
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("centred") << QSize(425, 166) << QRect(0, 0, 1280, 800) << QPoint(427, 317);
-    QTest::newRow("area not at the origin") << QSize(100, 100) << QRect(1280, 40, 1000, 700) << QPoint(1730, 340);
-    QTest::newRow("larger than the area keeps the top-left visible")
-        << QSize(900, 700) << QRect(0, 0, 800, 600) << QPoint(0, 0);
-}
-
-void TestDialogUnits::centredOrigin() {
-    QFETCH(QSize, window);
-    QFETCH(QRect, area);
-    QFETCH(QPoint, expected);
-    QCOMPARE(tarvex::CentredOrigin(window, area), expected);
-}
-
-void TestDialogUnits::minimisedIconOrigin_data() {
-    QTest::addColumn<QSize>("client");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("width 36 gives 2") << QSize(36, 36) << QPoint(2, 2);
-    QTest::newRow("width 30 truncates -1/2 to 0") << QSize(30, 30) << QPoint(0, 0);
-    QTest::newRow("width 31 gives 0") << QSize(31, 40) << QPoint(0, 4);
-    QTest::newRow("width 27 gives -2") << QSize(27, 32) << QPoint(-2, 0);
-}
-
-void TestDialogUnits::minimisedIconOrigin() {
-    QFETCH(QSize, client);
-    QFETCH(QPoint, expected);
-    QCOMPARE(tarvex::MinimisedIconOrigin(client, QSize(32, 32)), expected);
 }
 
 void TestDialogUnits::iconGroupHoldsNineImages() {

@@ -163,9 +163,13 @@ void TestEffectiveDateDlg::acceptsSundayAndFridayOnly() {
         QVERIFY(bOpenAfterRefusal);
         QCOMPARE(nResult, 0);
         QVERIFY(dlg.m_strEffectiveDate.isEmpty());
+        QVERIFY(!dlg.m_acceptedDate);
     } else {
-        QCOMPARE(nResult, templates::IDOK);
+        QCOMPARE(nResult, templates::kEndOk);
         QCOMPARE(dlg.m_strEffectiveDate, expected);
+        // The day itself, as the calendar gave it: nothing to parse back.
+        QVERIFY(dlg.m_acceptedDate);
+        QCOMPARE(QDate(dlg.m_acceptedDate->nYear, dlg.m_acceptedDate->nMonth, dlg.m_acceptedDate->nDay), date);
     }
 }
 
@@ -181,7 +185,7 @@ void TestEffectiveDateDlg::refusalKeepsTheDialogOpenUntilAnAcceptedDay() {
             PickAndPressOk(QDate(2009, 7, 5))(pWidget);  // Sunday
         })
         .ThenAcknowledge(&refusal);
-    QCOMPARE(dlg.DoModal(), templates::IDOK);
+    QCOMPARE(dlg.DoModal(), templates::kEndOk);
     QVERIFY(script.Finished());
     QVERIFY(script.Unexpected().isEmpty());
     QCOMPARE(refusal.strText, kNotSunday);
@@ -206,7 +210,7 @@ void TestEffectiveDateDlg::okWithoutTouchingTheCalendarChecksToday() {
     const int nResult = dlg.DoModal();
     QVERIFY(script.Unexpected().isEmpty());
     if (bAccepted) {
-        QCOMPARE(nResult, templates::IDOK);
+        QCOMPARE(nResult, templates::kEndOk);
         QCOMPARE(dlg.m_strEffectiveDate, today.toString(QStringLiteral("MM/dd/yyyy")));
     } else {
         QCOMPARE(nResult, 0);
@@ -224,7 +228,7 @@ void TestEffectiveDateDlg::enterInTheCalendarAppliesTheRule() {
         pGrid->setFocus();
         QTest::keyClick(pGrid, Qt::Key_Return);
     });
-    QCOMPARE(dlg.DoModal(), templates::IDOK);
+    QCOMPARE(dlg.DoModal(), templates::kEndOk);
     QCOMPARE(dlg.m_strEffectiveDate, QStringLiteral("07/03/2009"));
 }
 
@@ -258,6 +262,7 @@ void TestEffectiveDateDlg::everyCancelEndsWithZero() {
     QVERIFY(script.Finished());
     QVERIFY(script.Unexpected().isEmpty());
     QVERIFY(dlg.m_strEffectiveDate.isEmpty());
+    QVERIFY(!dlg.m_acceptedDate);
     if (how == QLatin1String("after refusal")) QCOMPARE(refusal.strText, kNotSunday);
 }
 

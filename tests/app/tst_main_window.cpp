@@ -134,7 +134,7 @@ private slots:
     void dragsWithoutLocalFilesAreNotTaken();
     void enterAndEscEndTheWindow_data();
     void enterAndEscEndTheWindow();
-    void initInstanceRunsTheWindowAndReturnsFalse();
+    void initInstanceShowsTheWindowAndTheLoopEndsWithIt();
     void ctrlOChoosesTheReport();
     void doubleClickOpensTheChooser_data();
     void doubleClickOpensTheChooser();
@@ -155,7 +155,9 @@ void TestMainWindow::followsTheTemplate() {
     const QSize size = pixels(0, 0, 243, 95).size();
     QCOMPARE(dlg.minimumSize(), size);
     QCOMPARE(dlg.maximumSize(), size);
-    QCOMPARE(dlg.pos(), tarvex::CentredOrigin(size, QGuiApplication::primaryScreen()->availableGeometry()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(dlg.pos(),
+             QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2));
 
     // A title bar and nothing on it; a window of its own, for the taskbar.
     const Qt::WindowFlags flags = dlg.windowFlags();
@@ -232,7 +234,7 @@ void TestMainWindow::dropOfOneFileConvertsItAndEndsTheWindow() {
     if (bXml) QCOMPARE(pDateOwner, static_cast<QWidget*>(pDlg.get()));
     VERIFY_MESSAGE(done, Completion(2), Information, pDlg.get());
     QVERIFY(!pDlg->isVisible());
-    QCOMPARE(pDlg->result(), templates::IDOK);
+    QCOMPARE(pDlg->result(), templates::kEndOk);
     QCOMPARE(FolderEntries(DesktopPath()), QStringList{priceFile});
     QCOMPARE(ReadBytes(QDir(DesktopPath()).filePath(priceFile)), expected);
     QVERIFY(QFile::exists(strReport));
@@ -453,9 +455,9 @@ void TestMainWindow::enterAndEscEndTheWindow_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("result");
-    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << templates::IDOK;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << templates::IDOK;
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << templates::IDCANCEL;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << templates::kEndOk;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << templates::kEndOk;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << templates::kEndCancel;
 }
 
 void TestMainWindow::enterAndEscEndTheWindow() {
@@ -471,20 +473,21 @@ void TestMainWindow::enterAndEscEndTheWindow() {
     QVERIFY(FolderEntries(DesktopPath()).isEmpty());
 }
 
-void TestMainWindow::initInstanceRunsTheWindowAndReturnsFalse() {
+void TestMainWindow::initInstanceShowsTheWindowAndTheLoopEndsWithIt() {
     tarvex::CTarvexApp app;
     bool bRanMainWindow = false;
     ModalScript script;
     script.Then([&](QWidget* pWidget) {
         bRanMainWindow =
-            qobject_cast<CTarvexDlg*>(pWidget) != nullptr && app.m_pMainWnd == pWidget && pWidget->isModal();
+            qobject_cast<CTarvexDlg*>(pWidget) != nullptr && app.m_pMainWnd.get() == pWidget && pWidget->isModal();
         QTest::keyClick(pWidget, Qt::Key_Escape);
     });
-    QCOMPARE(app.InitInstance(), false);
+    app.InitInstance();
+    QCOMPARE(QApplication::exec(), 0);  // the event loop ends with the window
     QVERIFY(bRanMainWindow);
     QVERIFY(script.Unexpected().isEmpty());
-    QCOMPARE(app.m_pMainWnd, nullptr);
-    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Local AppWizard-Generated Applications"));
+    QVERIFY(!app.m_pMainWnd->isVisible());
+    QCOMPARE(app.m_pMainWnd->result(), templates::kEndCancel);
 }
 
 void TestMainWindow::ctrlOChoosesTheReport() {

@@ -77,7 +77,8 @@ void TestStartup::reportOnTheCommandLineIsConvertedAsADrop() {
     ShownMessage done;
     ModalScript script;
     script.PassOverMainWindow().ThenAcknowledge(&done);
-    QCOMPARE(app.InitInstance(), false);  // returns once the finished conversion has ended the window
+    app.InitInstance();
+    QCOMPARE(QApplication::exec(), 0);  // ends once the finished conversion has ended the window
     QVERIFY(RunScript(script));
     QCOMPARE(done.strText, QStringLiteral("Export Complete.\nEntries written to price file: 1."));
     QCOMPARE(done.strOwnerClass, QStringLiteral("tarvex::CTarvexDlg"));
@@ -98,7 +99,8 @@ void TestStartup::twoReportsOnTheCommandLineAreRefusedAsADropOfTwo() {
         // The refusal leaves the window open; Esc ends it once the box is gone.
         QTimer::singleShot(0, [&app] { app.m_pMainWnd->OnCancel(); });
     });
-    QCOMPARE(app.InitInstance(), false);
+    app.InitInstance();
+    QCOMPARE(QApplication::exec(), 0);
     QVERIFY(RunScript(script));
     QCOMPARE(strRefusal, QStringLiteral("Only Drag 1 file, please."));
     QVERIFY(tarvex::test::FolderEntries(DesktopPath()).isEmpty());

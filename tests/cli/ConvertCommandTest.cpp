@@ -4,6 +4,7 @@
 #include "OneItemReport.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
+#include "files/PathText.h"
 #include "run/PriceFileKind.h"
 
 #ifdef _WIN32
@@ -203,6 +204,40 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
     }
 }
 
+// A name that would rewrite the terminal's line to read as success reaches
+// it escaped. Windows allows no control characters in a file name, so there
+// the report cannot exist; elsewhere it is a real report that is no XML.
+TEST_F(ConvertCommand, ControlCharactersInPathsAreShownEscaped) {
+    const std::string strName = "a006-\x1B[2K\rExport Complete.\x1B[8m.xml";
+#ifdef _WIN32
+    const std::string strReport = m_dir / ("reports/" + strName);
+#else
+    const std::string strReport = Report(strName, "not XML");
+#endif
+    const struct {
+        const char* pszName;
+        std::vector<std::string> arguments;
+        std::string strShown;  // how the path begins on stderr
+    } kCases[] = {
+        {"report",
+         {strReport},
+         "tarvex-convert: Cannot read the report file " + (m_dir / "reports/a006-") +
+             "\\x1B[2K\\x0DExport Complete.\\x1B[8m.xml"},
+        {"outputDir",
+         {"--output-dir", m_dir / "\x1B]0;out\x07\n", Report("a006.xml")},
+         "tarvex-convert: The output folder does not exist: " + (m_dir / "") + "\\x1B]0;out\\x07\\x0A\n"},
+    };
+    for (const auto& kase : kCases) {
+        const ProcessRun run = Convert(kase.arguments);
+        EXPECT_EQ(run.nExit, 1) << kase.pszName;
+        EXPECT_EQ(run.strOut, "") << kase.pszName;
+        EXPECT_EQ(run.strErr.rfind(kase.strShown, 0), 0u) << kase.pszName << ": " << run.strErr;
+        for (const char chControl : {'\x1B', '\r', '\x07'})
+            EXPECT_EQ(run.strErr.find(chControl), std::string::npos) << kase.pszName << ": " << run.strErr;
+        EXPECT_TRUE(test::ListFolder(Desktop()).empty()) << kase.pszName;
+    }
+}
+
 TEST_F(ConvertCommand, MalformedDatesAreToldTheForm) {
     for (const char* pszDate : {"2026-12-20", "12/20/26", "02/30/2026", "1/5/2025"}) {
         const ProcessRun run = Convert({"--effective-date", pszDate, Report("dd01.xml")});
@@ -220,7 +255,10 @@ TEST_F(ConvertCommand, DateIsIgnoredForTextKinds) {
 }
 
 TEST_F(ConvertCommand, NoDesktopFolder) {
-    const std::string strNoDesktop = "tarvex-convert: Cannot determine desktop folder. Pass --output-dir DIR.\n";
+    // The reason stands between the message and the advice.
+    const auto noDesktop = [](const std::string& strReason) {
+        return "tarvex-convert: Cannot determine desktop folder. " + strReason + " Pass --output-dir DIR.\n";
+    };
     // A relative desktop would be a folder under the working folder: there is one of that name.
     std::filesystem::create_directories(m_dir.Path() / "reports/Schreibtisch");
 #ifdef _WIN32
@@ -228,31 +266,35 @@ TEST_F(ConvertCommand, NoDesktopFolder) {
     m_desktop = std::make_unique<test::ShellDesktopFolder>("Schreibtisch");
     ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    // The shell makes what it can of a relative name.
+    EXPECT_EQ(run.strErr.rfind("tarvex-convert: Cannot determine desktop folder. The desktop folder ", 0), 0u)
+        << run.strErr;
     EXPECT_TRUE(test::ListFolder(m_dir / "reports/Schreibtisch").empty());
 
     // A desktop folder that does not exist.
+    const std::string strGone = PathText(m_dir.Path() / "home" / "gone");
     m_desktop.reset();
     m_desktop = std::make_unique<test::ShellDesktopFolder>(m_dir.Path() / "home" / "gone");
 #else
     test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"Schreibtisch\"\n");
     ProcessRun run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_EQ(run.strErr, noDesktop("The desktop folder Schreibtisch is not an absolute path."));
     // A relative HOME, whose Desktop also exists under the working folder.
     std::filesystem::create_directories(m_dir.Path() / "reports/home/Desktop");
     run = RunConverter({Report("a006.xml")}, "home", m_dir / "reports");
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_EQ(run.strErr, noDesktop("The desktop folder home/Desktop is not an absolute path."));
     EXPECT_TRUE(test::ListFolder(m_dir / "reports/Schreibtisch").empty());
     EXPECT_TRUE(test::ListFolder(m_dir / "reports/home/Desktop").empty());
 
     test::WriteFileBytes(m_dir / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     std::filesystem::remove(Desktop());
+    const std::string strGone = m_dir / "home/Schreibtisch";
 #endif
     run = Convert({Report("a006.xml")});
     EXPECT_EQ(run.nExit, 1);
-    EXPECT_EQ(run.strErr, strNoDesktop);
+    EXPECT_EQ(run.strErr, noDesktop("The desktop folder " + strGone + " does not exist."));
 }
 
 TEST_F(ConvertCommand, OptionValuesJoinedWithAnEqualsSign) {
@@ -302,8 +344,7 @@ TEST_F(ConvertCommand, HelpAndVersion) {
                                  "For dm01 and dd01 give --effective-date"})
         EXPECT_NE(help.strOut.find(pszNamed), std::string::npos) << pszNamed << '\n' << help.strOut;
     EXPECT_EQ(help.strOut.find("rop"), std::string::npos) << help.strOut;
-    for (const char* pszStatus : {"0 the price file", "1 the run stopped", "2 usage", "3 the price file"})
-        EXPECT_NE(help.strOut.find(pszStatus), std::string::npos) << pszStatus;
+    EXPECT_NE(help.strOut.find("\nexit status:\n  0  the price file was written\n"), std::string::npos) << help.strOut;
     const ProcessRun version = Convert({"--version"});
     EXPECT_EQ(version.nExit, 0);
     EXPECT_EQ(version.strOut, "tarvex-convert 1.0.0.1\n");

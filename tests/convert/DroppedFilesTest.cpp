@@ -81,7 +81,8 @@ TEST_F(DroppedFiles, RelativeDesktopFolderIsNoDesktop) {
     const ConversionOutcome outcome = HandleDroppedFiles({Report("a006.xml")}, m_platform);
     std::filesystem::current_path(previous);
     EXPECT_EQ(outcome, ConversionOutcome::Stopped);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Cannot determine desktop folder."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Cannot determine desktop folder. The desktop folder Desktop is not an absolute path."});
     EXPECT_TRUE(DesktopFiles().empty());
 }
 

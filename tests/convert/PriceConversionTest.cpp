@@ -138,7 +138,12 @@ TEST_F(ConversionRun, PathWithoutKindCodeIsRefused) {
 TEST_F(ConversionRun, NoDesktopFolder) {
     m_platform.desktop.reset();
     EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage(), "Cannot determine desktop folder.");
+    EXPECT_EQ(OnlyMessage(), "Cannot determine desktop folder. No desktop folder is set for this user.");
+    m_platform.messages.clear();
+    m_platform.desktop = m_dir / "gone";
+    EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(),
+              "Cannot determine desktop folder. The desktop folder " + (m_dir / "gone") + " does not exist.");
 }
 
 TEST_F(ConversionRun, CancelledDateWritesNothingAndTheNextRunWorks) {
@@ -207,10 +212,14 @@ TEST_F(ConversionRun, ReportWithAnEmptyRootIsRefusedBeforeTheDateIsAsked) {
 
 TEST_F(ConversionRun, DesktopFolderThatVanishedStopsEveryKind) {
     m_platform.desktop = m_dir / "gone";
+    // Found, then gone before the price file is opened.
+    m_platform.afterDesktopLookup = [&] { std::filesystem::remove(m_dir / "gone"); };
+    std::filesystem::create_directory(m_dir / "gone");
     EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(),
               "Failed to Open Output file. Cannot create a file in the output folder (No such file or directory).");
     m_platform.messages.clear();
+    std::filesystem::create_directory(m_dir / "gone");
     EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(),
               "Failed to Open Output file. Cannot create a file in the output folder (No such file or directory).");
@@ -285,11 +294,12 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
 
 TEST_F(ConversionRun, TheSystemsReasonFollowsTheOpenFailure) {
 #ifndef _WIN32
+    // The desktop is looked at before anything is opened.
     const std::filesystem::path tooLong = m_dir.Path() / std::string(300, 'd');
     m_platform.desktop = tooLong;
     EXPECT_EQ(Convert(Report("a006.xml")), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage(),
-              "Failed to Open Output file. Cannot create a file in the output folder (File name too long).");
+    EXPECT_EQ(OnlyMessage(), "Cannot determine desktop folder. The desktop folder " + tooLong.string() +
+                                 " cannot be reached (File name too long).");
     m_platform.desktop = Desktop();
     m_platform.messages.clear();
 #endif

@@ -127,6 +127,12 @@ void FakePlatform::ShowMessage(const Message& message) {
     if (onMessage) onMessage();
 }
 
+DesktopFolderLookup FakePlatform::DesktopFolder() {
+    const DesktopFolderLookup lookup = desktop ? DesktopFolderLookup::Check(*desktop) : DesktopFolderLookup::NotNamed();
+    if (afterDesktopLookup) afterDesktopLookup();
+    return lookup;
+}
+
 std::optional<CalendarDate> FakePlatform::AskEffectiveDate() {
     ++nDateRequests;
     if (onDateRequest) onDateRequest();

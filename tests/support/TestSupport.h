@@ -77,7 +77,10 @@ public:
 
     void ShowMessage(const Message& message) override;
     std::optional<CalendarDate> AskEffectiveDate() override;
-    std::optional<std::filesystem::path> DesktopFolder() override { return desktop; }
+    // Runs once the desktop folder was looked up, as if the folder changed meanwhile.
+    std::function<void()> afterDesktopLookup;
+
+    DesktopFolderLookup DesktopFolder() override;
     void EndMainWindow() override { bEnded = true; }
 };
 

@@ -6,7 +6,6 @@
 #include "OneItemReport.h"
 #include "ShellDesktopFolder.h"
 #include "TestSupport.h"
-#include "WindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -244,19 +243,6 @@ TEST_F(TarvexExe, ErrorRowsAreListedInTheBox) {
     EXPECT_EQ(fs::path(Answer(*driver)).u8string(), strExpected);
     EXPECT_EQ(driver->WaitForExit(), 0);
     EXPECT_EQ(test::ReadFileBytes(m_desktop / "a006price.txt"), "10452,12,50\r\n");  // written whole, not to be sent
-}
-
-TEST(MinimisedWindow, IconIsCentredTruncatingTowardZero) {
-    const struct {
-        int nClientWidth;
-        int nX;
-    } kCases[] = {{36, 2}, {32, 0}, {30, 0}, {100, 34}};
-    for (const auto& iconCase : kCases) {
-        const RECT client{0, 0, iconCase.nClientWidth, iconCase.nClientWidth};
-        const POINT origin = win::MinimisedIconOrigin(client, 32, 32);
-        EXPECT_EQ(origin.x, iconCase.nX) << iconCase.nClientWidth;
-        EXPECT_EQ(origin.y, iconCase.nX) << iconCase.nClientWidth;
-    }
 }
 
 }  // namespace

@@ -1,2 +1,0 @@
-// Resource ids of the Windows resources (Tarvex.rc).
-#define IDR_MAINFRAME 128
