@@ -80,11 +80,6 @@ std::optional<std::string> ShellValue(std::string_view strLine, std::string_view
     return strValue;
 }
 
-std::string_view WithoutTrailingSlashes(std::string_view strPath) {
-    while (strPath.size() > 1 && strPath.back() == '/') strPath.remove_suffix(1);
-    return strPath;
-}
-
 std::string ReadFile(const std::string& strPath) {
     std::ifstream file(strPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -110,10 +105,7 @@ std::string DesktopEntryOfUserDirs(std::string_view strUserDirs, std::string_vie
         // The last assignment wins, as in the shell.
         entry = ShellValue(strLine.substr(kDesktopKey.size()), strHome);
     }
-    if (!entry) return {};
-    // Pointing a user directory at the home folder switches it off.
-    if (!strHome.empty() && WithoutTrailingSlashes(*entry) == WithoutTrailingSlashes(strHome)) return {};
-    return *entry;
+    return entry.value_or(std::string());
 }
 
 DesktopFolderLookup FindXdgDesktopFolder(const std::string& strHome, const std::string& strConfigHome) {

@@ -65,8 +65,8 @@ TEST_P(XdgDesktopFolder, FindsTheFolderXdgUserDirFinds) {
 
 const std::string kMissingDesktop = "The desktop folder ~/Desktop does not exist.";
 
-// Each row as xdg-user-dir DESKTOP answers it, but for the home folder itself,
-// which switches the desktop off.
+// Each row as xdg-user-dir DESKTOP answers it. A desktop switched off by
+// pointing it at the home folder is the home folder, as there.
 const DesktopCase kCases[] = {
     {"NoFileFallsBackToDesktop", std::nullopt, {"Desktop"}, S::Found, "~/Desktop", ""},
     {"EntryUnderHome",
@@ -114,8 +114,8 @@ const DesktopCase kCases[] = {
      "au",
      ""},
     {"EmptyEntryFallsBackToDesktop", "XDG_DESKTOP_DIR=\"\"\n", {"Desktop"}, S::Found, "~/Desktop", ""},
-    {"HomeItselfFallsBackToDesktop", "XDG_DESKTOP_DIR=\"$HOME/\"\n", {"Desktop"}, S::Found, "~/Desktop", ""},
-    {"BareHomeFallsBackToDesktop", "XDG_DESKTOP_DIR=\"$HOME\"\n", {}, S::Missing, "~/Desktop", kMissingDesktop},
+    {"HomeItselfIsTheHomeFolder", "XDG_DESKTOP_DIR=\"$HOME/\"\n", {"Desktop"}, S::Found, "~/", ""},
+    {"BareHomeIsTheHomeFolder", "XDG_DESKTOP_DIR=\"$HOME\"\n", {}, S::Found, "~", ""},
     {"RelativeEntry",
      "XDG_DESKTOP_DIR=\"Schreibtisch\"\n",
      {"Desktop", "Schreibtisch"},
