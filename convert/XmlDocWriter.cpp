@@ -57,6 +57,7 @@ std::int32_t CXmlDocWriter::SaveAs(const std::filesystem::path& path) {
 std::int32_t CXmlDocWriter::Save() {
     m_nLastError = XML_SUCCESS;
     m_strLastErrorText.clear();
+    m_lastFileResult = {};
     if (!m_fileName) {
         m_nLastError = XML_NO_FILE_NAME;
         m_strLastErrorText = "no file name was given";
@@ -71,7 +72,10 @@ std::int32_t CXmlDocWriter::Save() {
     if (!m_pDocument || m_bIncomplete) return fail("there was not enough memory to build the document");
     try {
         AtomicFileWriter file(path, m_fileSystem);
-        if (!file.Open()) return fail(file.ErrorText());
+        if (!file.Open()) {
+            m_lastFileResult = file.Result();
+            return fail(file.ErrorText());
+        }
         // Printed straight into the file; a failed write is remembered by it.
         struct FileSink : XmlPrintSink {
             explicit FileSink(AtomicFileWriter& target) : file(target) {}
@@ -79,7 +83,9 @@ std::int32_t CXmlDocWriter::Save() {
             AtomicFileWriter& file;
         } sink(file);
         PrintXmlDocument(*m_pDocument, sink);
-        if (!file.Commit()) return fail(file.ErrorText());
+        const bool bCommitted = file.Commit();
+        m_lastFileResult = file.Result();
+        if (!bCommitted) return fail(file.ErrorText());
     } catch (const std::bad_alloc&) {
         return fail("there was not enough memory to print the document");
     }

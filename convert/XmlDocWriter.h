@@ -4,6 +4,7 @@
 // from its user. The document owns every node; element handles handed out
 // stay valid until the writer is destroyed.
 
+#include "AtomicFileWriter.h"
 #include "FileSystem.h"
 
 #include <pugixml.hpp>
@@ -55,6 +56,8 @@ public:
     std::int32_t LastError() const { return m_nLastError; }
     // Why the last Save failed, in the user's words.
     const std::string& LastErrorText() const { return m_strLastErrorText; }
+    // How writing the file of the last Save ended, as facts.
+    const FileWriteResult& LastFileResult() const { return m_lastFileResult; }
 
 private:
     std::unique_ptr<pugi::xml_document> m_pDocument;
@@ -62,6 +65,7 @@ private:
     std::optional<std::filesystem::path> m_fileName;
     std::int32_t m_nLastError = XML_SUCCESS;
     std::string m_strLastErrorText;
+    FileWriteResult m_lastFileResult;
     bool m_bIncomplete = false;  // a node could not be allocated: never save such a document
     FileSystem& m_fileSystem;
 };

@@ -48,13 +48,15 @@ void WriteXmlPriceRow(PriceRow& row) {
     writer.SetElementAttribute(cost, "startdate", g_strEffectiveDate.c_str());
 }
 
-std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError) {
+std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError,
+                                 FileWriteResult* pFileResult) {
     if (!g_pWriter) {
         strError = "no price document was begun";
         return CXmlDocWriter::XML_NOT_WRITTEN;
     }
     const std::int32_t nCode = g_pWriter->SaveAs(outputPath);
     strError = g_pWriter->LastErrorText();
+    if (pFileResult) *pFileResult = g_pWriter->LastFileResult();
     DiscardXmlPriceDocument();
     return nCode;
 }

@@ -7,6 +7,7 @@
 //       <Item itemcode=".." recordtype="C"><Costs><Cost ordercode=".."
 //         receivingunitsize=".." amount=".." startdate="MM/DD/YYYY" /></Costs></Item>
 
+#include "AtomicFileWriter.h"
 #include "ConversionPlatform.h"
 #include "FileSystem.h"
 #include "PriceRow.h"
@@ -36,9 +37,11 @@ public:
 };
 
 // Saves the document to outputPath and releases the writer. Returns the
-// writer's save code (0 when the file is in place); strError says why not.
-// Without a document begun nothing is written.
-std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError);
+// writer's save code (0 when the file is in place); strError says why not,
+// and pFileResult, when given, how writing the file ended. Without a document
+// begun nothing is written.
+std::int32_t EndXmlPriceDocument(const std::filesystem::path& outputPath, std::string& strError,
+                                 FileWriteResult* pFileResult = nullptr);
 
 // Releases the writer without saving (a run that stops after the set-up).
 void DiscardXmlPriceDocument();

@@ -25,9 +25,9 @@ public:
         if (m_step == Step::Write) std::raise(m_nSignal);
         return bWritten;
     }
-    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (m_step == Step::Rename) std::raise(m_nSignal);
-        return FailingFileSystem::Rename(from, to);
+    bool Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (m_step == Step::Replace) std::raise(m_nSignal);
+        return FailingFileSystem::Replace(pFile, from, to);
     }
 
 private:
@@ -50,7 +50,7 @@ const SignalCase kSignalCases[] = {
     {"termWhileWriting", SIGTERM, Step::Write, true, false},
     {"interruptWhileWriting", SIGINT, Step::Write, true, false},
     {"hangUpWhileWriting", SIGHUP, Step::Write, true, false},
-    {"termBetweenNamingAndReplacing", SIGTERM, Step::Rename, false, false},
+    {"termBetweenNamingAndReplacing", SIGTERM, Step::Replace, false, false},
     {"ignoredHangUpStaysIgnored", SIGHUP, Step::Write, true, true},
 };
 

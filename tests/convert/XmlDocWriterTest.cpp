@@ -34,9 +34,9 @@ public:
         ++nCalls;
         return FileSystem::CreateExclusive(path);
     }
-    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    bool Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) override {
         ++nCalls;
-        return FileSystem::Rename(from, to);
+        return FileSystem::Replace(pFile, from, to);
     }
     bool Remove(const std::filesystem::path& path) override {
         ++nCalls;
@@ -178,7 +178,7 @@ TEST(XmlDocWriter, SecondSaveAsLeavesTheFirstFileAsItWas) {
 
 TEST(XmlDocWriter, FailedWriteLeavesTheOlderFileAndNoTemporaryFile) {
     using Step = test::FailingFileSystem::Step;
-    for (Step step : {Step::Create, Step::Write, Step::Close, Step::Rename}) {
+    for (Step step : {Step::Create, Step::Write, Step::Sync, Step::Replace}) {
         test::TempDir dir;
         test::WriteFileBytes(dir / "out.xml", "older");
         test::FailingFileSystem fileSystem(step);
