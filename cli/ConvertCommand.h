@@ -17,6 +17,9 @@ inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitErrorRows = 3;
+// Windows: ended by Ctrl+C, Ctrl+Break or a closed console, nothing written;
+// the system's own code for a process ended by Ctrl+C (-1073741510).
+inline constexpr unsigned kExitInterrupted = 0xC000013A;
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                       const std::function<std::optional<std::filesystem::path>()>& findDesktopFolder);

@@ -99,11 +99,6 @@ int WatchedSyncFolder(int nFd) {
     g_syncCalls.push_back({true, -1, test::ReadFileBytes(g_watchedPriceFile)});
     return g_systemSyncCalls.pfnSyncFolder(nFd);
 }
-int FailingSyncFolder(int) {
-    errno = EIO;
-    return -1;
-}
-
 class DeviceSync : public testing::Test {
 protected:
     void SetUp() override {
@@ -152,6 +147,11 @@ TEST_F(DeviceSync, TheFileIsSyncedBeforeTheReplaceAndItsFolderAfter) {
 }
 
 #ifndef _WIN32
+int FailingSyncFolder(int) {
+    errno = EIO;
+    return -1;
+}
+
 // The file is in place, so the run completes, and says what it could not confirm.
 TEST_F(DeviceSync, AFailedFolderSyncIsToldWithTheCompletion) {
     SystemDeviceSyncCalls().pfnSyncFolder = FailingSyncFolder;

@@ -84,12 +84,11 @@ TEST_F(LeftTemporaryFiles, OnlyOurOwnAbandonedFilesAreRemoved) {
         {".a006price.txt.deadbeef42.tmp", true},    // its forty-third name
         {".a006price.txt.0123abcd.tmp", false},     // no attempt number
         {".a006price.txt.0123abcd123.tmp", false},  // three digits
-        {".a006price.txt.0123ABCD0.tmp", false},    // not our spelling
+        {".a006price.txt.0123ABCE0.tmp", false},    // not our spelling
         {".a006price.txt.0123abcg0.tmp", false},    // no hex digits
         {".a005price.csv.0123abcd0.tmp", false},    // another price file's
         {"a006price.txt.0123abcd0.tmp", false},     // not hidden
-        {".a006price.txt.0123abcd0.tmp.bak", false},
-        {"a006price.txt", false},
+        {".a006price.txt.0123abcd0.tmp.bak", false}, {"a006price.txt", false},
     };
     for (const auto& file : kFiles) test::WriteFileBytes(Desktop() / file.pszName, "left");
     fs::create_directory(Desktop() / ".a006price.txt.0123abcd7.tmp");  // a folder is no file of ours
