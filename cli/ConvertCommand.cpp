@@ -29,7 +29,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
                    "             1 the run stopped or was refused; nothing was created or changed\n"
                    "             2 usage error\n"
                    "             3 the price file was written but holds error rows (listed on\n"
-                   "               stderr): do not send it\n";
+                   "               stderr): do not send it\n"
+#ifdef _WIN32
+                   "    0xC000013A ended by Ctrl+C, Ctrl+Break or a closed console; nothing was\n"
+                   "               created or changed\n";
+#else
+                   "  ended by SIGINT, SIGTERM or SIGHUP: by that signal; nothing was created or\n"
+                   "               changed\n";
+#endif
             return kExitCompleted;
         case CommandLine::Action::Version:
             out << "tarvex-convert " << TARVEX_VERSION << '\n';

@@ -3,6 +3,8 @@
 // 0 after the completion message, 1 after a stop or refusal (a message was
 // printed and no price file was created or changed), 2 for a usage error,
 // 3 when the price file was written but holds error rows: it must not be sent.
+// Interrupted, the process ends by the signal, or on Windows with
+// kExitInterrupted.
 
 #include <filesystem>
 #include <functional>

@@ -302,7 +302,13 @@ TEST_F(ConvertCommand, HelpAndVersion) {
                                  "For dm01 and dd01 give --effective-date"})
         EXPECT_NE(help.strOut.find(pszNamed), std::string::npos) << pszNamed << '\n' << help.strOut;
     EXPECT_EQ(help.strOut.find("rop"), std::string::npos) << help.strOut;
-    for (const char* pszStatus : {"0 the price file", "1 the run stopped", "2 usage", "3 the price file"})
+#ifdef _WIN32
+    const char* pszInterrupted = "0xC000013A ended by Ctrl+C";
+#else
+    const char* pszInterrupted = "ended by SIGINT, SIGTERM or SIGHUP";
+#endif
+    for (const char* pszStatus :
+         {"0 the price file", "1 the run stopped", "2 usage", "3 the price file", pszInterrupted})
         EXPECT_NE(help.strOut.find(pszStatus), std::string::npos) << pszStatus;
     const ProcessRun version = Convert({"--version"});
     EXPECT_EQ(version.nExit, 0);
