@@ -29,8 +29,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, strCommandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                            nullptr, &startup, &process))
+        if (!CreateProcessW(nullptr, strCommandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup, &process))
             throw std::runtime_error("CreateProcessW failed with " + std::to_string(GetLastError()));
         CloseHandle(process.hThread);
         m_hProcess = process.hProcess;
