@@ -11,9 +11,13 @@ inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitErrorRows = 3;
+// Windows: the system's own code for a process ended by Ctrl+C
+// (-1073741510 as a signed status), which no script takes for 0 or 3.
+inline constexpr unsigned kExitInterrupted = 0xC000013A;
 
+// A code above 255 is one of the system's own and is shown in hex.
 struct ExitStatusRow {
-    int nCode;
+    unsigned nCode;
     const char* pszMeaning;
 };
 
@@ -22,7 +26,11 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {kExitStopped, "refused or stopped: no price file was created or changed"},
     {kExitUsage, "the command line was not understood"},
     {kExitErrorRows, "the price file holds error rows, told on stderr: do not send it"},
+    {kExitInterrupted, "on Windows, ended by Ctrl+C, Ctrl+Break or a closed console: nothing was created or changed"},
 };
+
+// A row's code as the documents write it: "3", "0xC000013A".
+std::string ExitStatusCode(const ExitStatusRow& row);
 
 // The table as --help ends: "exit status:" and one line a row.
 std::string ExitStatusHelp();

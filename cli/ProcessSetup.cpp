@@ -1,6 +1,7 @@
 #include "ProcessSetup.h"
 
 #include "CliPlatform.h"
+#include "ConvertCommand.h"
 #include "files/TemporaryFileCleanup.h"
 
 #include <ostream>
@@ -27,6 +28,24 @@ UINT g_nConsoleOutputCodePage = 0;
 
 void RestoreConsoleOutputCodePage() { SetConsoleOutputCP(g_nConsoleOutputCodePage); }
 
+// Runs on a thread of its own. The C runtime's default would end the process
+// with 3, the status of a price file written with error rows, and its own
+// handler can't delete a file that is still open: the process ends at once,
+// and the system deletes the temporary file with its last handle.
+BOOL WINAPI EndAtConsoleEvent(DWORD nEvent) {
+    switch (nEvent) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            if (g_nConsoleOutputCodePage != 0) SetConsoleOutputCP(g_nConsoleOutputCodePage);
+            EndProcessWithoutTemporaryFiles(kExitInterrupted);
+        default:
+            return FALSE;
+    }
+}
+
 }  // namespace
 #endif
 
@@ -47,6 +66,9 @@ void PrepareProcess() {
     g_nConsoleOutputCodePage = GetConsoleOutputCP();
     if (g_nConsoleOutputCodePage != 0 && g_nConsoleOutputCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
         std::atexit(RestoreConsoleOutputCodePage);
+    else
+        g_nConsoleOutputCodePage = 0;  // nothing to put back
+    SetConsoleCtrlHandler(EndAtConsoleEvent, TRUE);
 #endif
     InstallTemporaryFileCleanup();
 }

@@ -10,6 +10,8 @@ namespace tarvex::cli {
 // message could land in a price file), a closed pipe on stdout is an error
 // to check rather than a signal that kills the process after it replaced the
 // price file, and SIGINT, SIGTERM and SIGHUP remove the temporary file first.
+// On Windows Ctrl+C, Ctrl+Break and a closed console end it with
+// kExitInterrupted, its temporary file deleted by the system.
 void PrepareProcess();
 
 // After the run: a message that could not be written to stdout (a closed

@@ -47,8 +47,10 @@ public:
     }
     bool Sync(std::FILE*) override { return true; }
     bool Close(std::FILE*) override { return true; }
-    bool Rename(const std::filesystem::path&, const std::filesystem::path&) override { return true; }
+    bool Replace(std::FILE*, const std::filesystem::path&, const std::filesystem::path&) override { return true; }
     bool Remove(const std::filesystem::path&) override { return true; }
+    LeftFileState RemoveIfAbandoned(const std::filesystem::path&) override { return LeftFileState::Kept; }
+    bool SyncFolder(const std::filesystem::path&) override { return true; }
 
     std::size_t m_nBytes = 0;
     std::int32_t m_nItemTags = 0;  // "<Item " in what was written

@@ -8,6 +8,7 @@ namespace tarvex {
 namespace {
 
 constexpr unsigned kNameAttempts = 100;
+constexpr int kRandomDigits = 8;
 
 // Beside the target, so the final rename stays within one folder; hidden, so
 // that a desktop does not show it while it exists.
@@ -25,7 +26,33 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
+template <typename Char>
+bool IsLowerHexDigit(Char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+}
+
 }  // namespace
+
+bool AtomicFileWriter::IsTemporaryNameFor(const std::filesystem::path& name, const std::filesystem::path& target) {
+    std::filesystem::path prefix = ".";
+    prefix += target.filename();
+    prefix += ".";
+    using String = std::filesystem::path::string_type;
+    const String strName = name.filename().native();
+    const String strPrefix = prefix.native();
+    const String strSuffix = std::filesystem::path(".tmp").native();
+    // The random part, then the attempt's number (one or two digits).
+    const std::size_t nLongest = strPrefix.size() + kRandomDigits + 2 + strSuffix.size();
+    if (strName.size() < nLongest - 1 || strName.size() > nLongest) return false;
+    if (strName.compare(0, strPrefix.size(), strPrefix) != 0) return false;
+    if (strName.compare(strName.size() - strSuffix.size(), strSuffix.size(), strSuffix) != 0) return false;
+    const std::size_t nDigitsEnd = strName.size() - strSuffix.size();
+    for (std::size_t i = strPrefix.size(); i < nDigitsEnd; ++i) {
+        const bool bRandomPart = i < strPrefix.size() + kRandomDigits;
+        if (bRandomPart ? !IsLowerHexDigit(strName[i]) : !(strName[i] >= '0' && strName[i] <= '9')) return false;
+    }
+    return true;
+}
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path targetPath, FileSystem& fileSystem)
     : m_targetPath(std::move(targetPath)), m_fileSystem(fileSystem) {}
@@ -46,22 +73,35 @@ bool AtomicFileWriter::TakeTemporaryName(Place place) {
     return false;
 }
 
+bool AtomicFileWriter::RemoveLeftTemporaryFiles() {
+    bool bLiveRun = false;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(FolderOf(m_targetPath), error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::filesystem::path& path = entries->path();
+        if (path == m_tempPath || !IsTemporaryNameFor(path, m_targetPath)) continue;
+        if (m_fileSystem.RemoveIfAbandoned(path) == LeftFileState::InUse) bLiveRun = true;
+    }
+    return bLiveRun;
+}
+
 bool AtomicFileWriter::Open() {
     Abandon();
-    m_strError.clear();
+    m_result = {};
     std::error_code error;
     const auto target = std::filesystem::status(m_targetPath, error);
     const bool bTargetExists = !error && std::filesystem::exists(target);
     // Renaming over the target would get past a read-only flag: honour it here.
     // Mode bits, not access(): the check must also hold when running as root.
     if (bTargetExists && (target.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
-        m_strError = "the existing file is read-only";
+        m_result.strError = "the existing file is read-only";
         return false;
     }
     if (bTargetExists && !std::filesystem::is_regular_file(target)) {
-        m_strError = "a folder or device of that name is in the way";
+        m_result.strError = "a folder or device of that name is in the way";
         return false;
     }
+    RemoveLeftTemporaryFiles();
     m_pFile = m_fileSystem.CreateUnnamed(FolderOf(m_targetPath));
     const auto createUnderName = [this](const std::filesystem::path& path) {
         m_pFile = m_fileSystem.CreateExclusive(path);
@@ -89,7 +129,10 @@ bool AtomicFileWriter::Write(std::string_view strBytes) {
 
 bool AtomicFileWriter::Commit() {
     if (!m_pFile || Failed()) {
-        if (!Failed()) m_strError = "the file was not open";
+        if (!Failed()) {
+            m_result.failure = FileWriteFailure::Other;
+            m_result.strError = "the file was not open";
+        }
         Abandon();
         return false;
     }
@@ -115,26 +158,26 @@ bool AtomicFileWriter::Commit() {
             return false;
         }
     }
-    std::FILE* pFile = m_pFile;
-    m_pFile = nullptr;
-    errno = 0;
-    // Once in place, the synced file is whole whatever closing says.
-    if (!m_fileSystem.Close(pFile) && !bInPlace) {
-        Fail("close");
-        Abandon();
-        return false;
-    }
     if (!bInPlace) {
+        // Still open, so the file stays this writer's until it is in place.
         errno = 0;
-        if (!m_fileSystem.Rename(m_tempPath, m_targetPath)) {
+        if (!m_fileSystem.Replace(m_pFile, m_tempPath, m_targetPath)) {
+            if (errno == EBUSY)
+                m_result.failure =
+                    RemoveLeftTemporaryFiles() ? FileWriteFailure::AnotherRunWriting : FileWriteFailure::TargetInUse;
             Fail("replace the file");
             Abandon();
             return false;
         }
+        m_tempPath.clear();
+        m_listing.reset();
     }
-    m_tempPath.clear();
-    m_listing.reset();
-    m_fileSystem.SyncFolder(FolderOf(m_targetPath));
+    std::FILE* pFile = m_pFile;
+    m_pFile = nullptr;
+    // Once in place, the synced file is whole whatever closing says.
+    m_fileSystem.Close(pFile);
+    errno = 0;
+    if (!m_fileSystem.SyncFolder(FolderOf(m_targetPath))) m_result.strUnsynced = LastSystemErrorText();
     return true;
 }
 
@@ -151,8 +194,9 @@ void AtomicFileWriter::Abandon() {
 }
 
 void AtomicFileWriter::Fail(const char* pszStep) {
-    if (!Failed())
-        m_strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
+    if (Failed()) return;
+    if (m_result.failure == FileWriteFailure::None) m_result.failure = FileWriteFailure::Other;
+    m_result.strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
 }
 
 }  // namespace tarvex

@@ -4,7 +4,8 @@
 // the device succeeded. Until then an older target stays exactly as it was.
 // Where the file system allows, the temporary file has no name until it is
 // complete, so not even a killed process leaves it behind; a name it needs is
-// hidden (it starts with a dot) and listed for removal at a signal.
+// hidden, held by the writer while it writes, and removed at a signal or, if
+// the process was killed, by the next writer to the same folder.
 
 #include "files/FileSystem.h"
 #include "files/TemporaryFileCleanup.h"
@@ -17,6 +18,21 @@
 
 namespace tarvex {
 
+// Why a file could not be put in place, where the person can do something about it.
+enum class FileWriteFailure {
+    None,               // no failure
+    Other,              // the error text tells it
+    TargetInUse,        // another program holds the file it was to replace
+    AnotherRunWriting,  // another run is writing the same file at this moment
+};
+
+// How writing a file ended, as facts; the run puts them into words.
+struct FileWriteResult {
+    FileWriteFailure failure = FileWriteFailure::None;
+    std::string strError;     // why it failed; empty when it did not
+    std::string strUnsynced;  // in place, but the system did not confirm the folder is on the device: why
+};
+
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path targetPath, FileSystem& fileSystem = RealFileSystem());
@@ -25,7 +41,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Creates the temporary file, with the permissions of the file it is to
-    // replace; false (with ErrorText) when it can't, or when the target is
+    // replace, after removing the temporary files of killed runs for the same
+    // target; false (with ErrorText) when it can't, or when the target is
     // read-only for its owner or is no regular file.
     bool Open();
     // Appends bytes; after the first failure further writes are skipped.
@@ -36,8 +53,12 @@ public:
     // Closes and deletes the temporary file.
     void Abandon();
 
-    bool Failed() const { return !m_strError.empty(); }
-    const std::string& ErrorText() const { return m_strError; }
+    bool Failed() const { return !m_result.strError.empty(); }
+    const std::string& ErrorText() const { return m_result.strError; }
+    const FileWriteResult& Result() const { return m_result; }
+
+    // Whether name is one this writer gives a temporary file for target.
+    static bool IsTemporaryNameFor(const std::filesystem::path& name, const std::filesystem::path& target);
 
 private:
     // Gives the file a hidden name beside the target: place makes the file
@@ -45,6 +66,9 @@ private:
     // taken; false (with errno) when no name could be had.
     template <typename Place>
     bool TakeTemporaryName(Place place);
+    // Removes what killed runs left for the target; true when a live run is
+    // writing one of the files.
+    bool RemoveLeftTemporaryFiles();
     void Fail(const char* pszStep);
 
     std::filesystem::path m_targetPath;
@@ -53,7 +77,7 @@ private:
     FileSystem& m_fileSystem;
 
     std::FILE* m_pFile = nullptr;
-    std::string m_strError;
+    FileWriteResult m_result;
 };
 
 }  // namespace tarvex

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include <cstdio>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -27,26 +27,16 @@ struct Slot {
 Slot g_slots[kSlots];
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flags");
 
-void RemoveFile(const PathChar* pszPath) {
-#ifdef _WIN32
-    _wremove(pszPath);
-#else
-    ::unlink(pszPath);  // async-signal-safe
-#endif
-}
-
+#ifndef _WIN32
 extern "C" void RemoveListedFilesAndEnd(int nSignal) {
     for (Slot& slot : g_slots)
-        if (slot.bListed.load(std::memory_order_acquire)) RemoveFile(slot.szPath);
+        if (slot.bListed.load(std::memory_order_acquire)) ::unlink(slot.szPath);  // async-signal-safe
     // The default action, so the parent sees the process end by this signal.
     std::signal(nSignal, SIG_DFL);
     std::raise(nSignal);
 }
 
 void InstallFor(int nSignal) {
-#ifdef _WIN32
-    if (std::signal(nSignal, RemoveListedFilesAndEnd) == SIG_IGN) std::signal(nSignal, SIG_IGN);
-#else
     struct sigaction current {};
     if (::sigaction(nSignal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
     struct sigaction cleanup {};
@@ -59,18 +49,32 @@ void InstallFor(int nSignal) {
     sigdelset(&cleanup.sa_mask, nSignal);  // so that raising it again ends the process at once
     cleanup.sa_flags = SA_NODEFER;
     ::sigaction(nSignal, &cleanup, nullptr);
-#endif
 }
+#endif
 
 }  // namespace
 
 void InstallTemporaryFileCleanup() {
+#ifndef _WIN32
     InstallFor(SIGINT);
     InstallFor(SIGTERM);
-#ifndef _WIN32
     InstallFor(SIGHUP);
 #endif
 }
+
+#ifdef _WIN32
+std::mutex& TemporaryFileCommitLock() {
+    static std::mutex commitLock;
+    return commitLock;
+}
+
+void EndProcessWithoutTemporaryFiles(unsigned nExitCode) {
+    // Never released: nothing may start taking its place after this.
+    TemporaryFileCommitLock().lock();
+    TerminateProcess(GetCurrentProcess(), nExitCode);
+    for (;;) Sleep(INFINITE);
+}
+#endif
 
 TemporaryFileListing::TemporaryFileListing(const std::filesystem::path& path) : m_nSlot(-1) {
     const auto& native = path.native();

@@ -1,16 +1,30 @@
 #pragma once
-// Temporary files must not outlive the process that writes them. A file being
-// written that has a name in a folder is listed here while it has it, and a
-// signal that ends the process (SIGINT, SIGTERM, SIGHUP) removes the listed
-// files before the process ends by that signal.
+// Temporary files must not outlive the process that writes them. On POSIX a
+// file being written that has a name in a folder is listed here while it has
+// it, and a signal that ends the process (SIGINT, SIGTERM, SIGHUP) removes the
+// listed files before the process ends by that signal. On Windows the system
+// deletes such a file when its process ends, at any moment but the one in
+// which it takes its place; ending the process at a console event waits for
+// that moment to pass.
 
 #include <filesystem>
+#include <mutex>
 
 namespace tarvex {
 
 // Installs the handlers; a signal the process was told to ignore stays ignored.
 // The headless converter and the desktop program call it once at start.
 void InstallTemporaryFileCleanup();
+
+#ifdef _WIN32
+// Held while a temporary file is not marked for deletion on close.
+std::mutex& TemporaryFileCommitLock();
+
+// Ends the process at once with nExitCode, its temporary files deleted by
+// the system; a file taking its place first finishes doing so. Safe from any
+// thread.
+[[noreturn]] void EndProcessWithoutTemporaryFiles(unsigned nExitCode);
+#endif
 
 // Lists one file for removal at a signal while it lives.
 class TemporaryFileListing {

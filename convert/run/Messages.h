@@ -80,6 +80,22 @@ inline constexpr MessageText kReportUnreadable{MessageMeaning::Stop, MessageIcon
                                                "Cannot read the report file: "};
 inline constexpr MessageText kPriceFileWriteFailed{MessageMeaning::Stop, MessageIcon::Error,
                                                    "Failed to write the price file: "};
+// printf formats: the price file's path replaces %s. The older file stays.
+inline constexpr MessageText kPriceFileInUse{
+    MessageMeaning::Stop, MessageIcon::Error,
+    "Failed to write the price file: %s is open in another program. Close it there, then drop the report again.",
+    "Failed to write the price file: %s is open in another program. Close it there, then run the conversion again."};
+inline constexpr MessageText kPriceFileWrittenByAnotherRun{
+    MessageMeaning::Stop, MessageIcon::Error,
+    "Failed to write the price file: another run is writing %s at this moment. Wait until it has finished, then "
+    "drop the report again.",
+    "Failed to write the price file: another run is writing %s at this moment. Wait until it has finished, then "
+    "run the conversion again."};
+// Follows the completion text, on a line of its own; the reason replaces %s.
+inline constexpr MessageText kPriceFileNotConfirmed{
+    MessageMeaning::Completion, MessageIcon::Information,
+    "The price file is in place, but the system could not confirm that it is safe on the disk (%s)."};
+
 // Anything the run did not foresee; the reason follows.
 inline constexpr MessageText kUnexpectedFailure{MessageMeaning::Stop, MessageIcon::Error,
                                                 "The conversion failed and wrote nothing: "};

@@ -48,6 +48,40 @@ Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowEr
     return message;
 }
 
+// A row's text with strValue in place of its %s.
+std::string WithValue(const char* pszFormat, const std::string& strValue) {
+    std::string strText = pszFormat;
+    const std::size_t nAt = strText.find("%s");
+    return nAt == std::string::npos ? strText : strText.replace(nAt, 2, strValue);
+}
+
+// A price file in place whose folder the system did not confirm on the disk:
+// the completion says so in a sentence of its own, and as a detail line (the
+// command line's stderr).
+void AddNotConfirmedNote(Message& message, const std::string& strReason) {
+    if (strReason.empty()) return;
+    const std::string strNote = WithValue(messages::kPriceFileNotConfirmed.pszText, strReason);
+    message.strText += "\n" + strNote;
+    if (!message.strCommandLineText.empty()) message.strCommandLineText += "\n" + strNote;
+    message.strDetails = message.strDetails.empty() ? strNote : strNote + "\n" + message.strDetails;
+}
+
+// The stop for a price file that could not be put in place: a file held by
+// another program or another run's file is named, with what to do about it;
+// any other failure gives the system's reason.
+Message WriteFailedMessage(const FileWriteResult& result, const std::string& strError,
+                           const std::filesystem::path& outputPath) {
+    const MessageText* pRow = nullptr;
+    if (result.failure == FileWriteFailure::TargetInUse) pRow = &messages::kPriceFileInUse;
+    if (result.failure == FileWriteFailure::AnotherRunWriting) pRow = &messages::kPriceFileWrittenByAnotherRun;
+    if (!pRow)
+        return MakeMessage(messages::kPriceFileWriteFailed, messages::kPriceFileWriteFailed.pszText + strError + ".");
+    const std::string strPath = ShownPath(outputPath);
+    Message message = MakeMessage(*pRow, WithValue(pRow->pszText, strPath));
+    message.strCommandLineText = WithValue(pRow->pszCommandLineText, strPath);
+    return message;
+}
+
 // A reason as a sentence of its own, to follow a message that ends in a full stop.
 std::string AsSentence(std::string strReason) {
     if (!strReason.empty() && strReason[0] >= 'a' && strReason[0] <= 'z')
@@ -153,9 +187,13 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
             return stopAfterOpen(MakeMessage(messages::kPriceFileWriteFailed,
                                              messages::kPriceFileWriteFailed.pszText + printed.Description() + "."));
     }
-    if (!priceFile.Commit()) return Stop(platform, messages::kPriceFileWriteFailed, priceFile.ErrorText() + ".");
+    const bool bCommitted = priceFile.Commit();
+    const FileWriteResult written = priceFile.Result();
+    if (!bCommitted) return Stop(platform, WriteFailedMessage(written, written.strError, outputPath));
 
-    platform.ShowMessage(CompletionMessage(nEntryCount, errorRows));
+    Message completion = CompletionMessage(nEntryCount, errorRows);
+    AddNotConfirmedNote(completion, written.strUnsynced);
+    platform.ShowMessage(completion);
     platform.EndMainWindow();
     return errorRows.empty() ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
 }

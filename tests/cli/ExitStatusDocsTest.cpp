@@ -42,7 +42,7 @@ std::vector<std::string> Rows(const std::string& strText, const ExitStatusDoc& d
 
 std::vector<std::string> TableRows() {
     std::vector<std::string> rows;
-    for (const ExitStatusRow& row : kExitStatuses) rows.push_back(std::to_string(row.nCode) + " " + row.pszMeaning);
+    for (const ExitStatusRow& row : kExitStatuses) rows.push_back(ExitStatusCode(row) + " " + row.pszMeaning);
     return rows;
 }
 
@@ -55,10 +55,10 @@ TEST_P(ExitStatusDocs, ListTheTable) {
 }
 
 const ExitStatusDoc kDocs[] = {
-    {"Help", nullptr, R"((?:^|\n)  (\d+)  ([^\n]*))"},
-    {"Readme", "README.md", R"(\n- (\d+): ([^\n]*))"},
-    {"WindowsReadme", "winapp/README.txt", R"(\n      (\d+)  ([^\n]*))"},
-    {"ManualPage", "packaging/man/tarvex-convert.1", R"(\n\.B (\d+)\n([^.\n][^\n]*))", true},
+    {"Help", nullptr, R"((?:^|\n)  (\d+|0x[0-9A-F]+)  ([^\n]*))"},
+    {"Readme", "README.md", R"(\n- (\d+|0x[0-9A-F]+): ([^\n]*))"},
+    {"WindowsReadme", "winapp/README.txt", R"(\n      (\d+|0x[0-9A-F]+)  ([^\n]*))"},
+    {"ManualPage", "packaging/man/tarvex-convert.1", R"(\n\.B (\d+|0x[0-9A-F]+)\n([^.\n][^\n]*))", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Places, ExitStatusDocs, testing::ValuesIn(kDocs + 1, kDocs + std::size(kDocs)),

@@ -21,11 +21,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteThrough(FileSystem& fileSystem, const fs::path& path, const std::string& strBytes) {
+// Creates the file under a temporary name and writes it, still open.
+std::FILE* WriteOpen(FileSystem& fileSystem, const fs::path& path, const std::string& strBytes) {
     std::FILE* pFile = fileSystem.CreateExclusive(path);
-    ASSERT_NE(pFile, nullptr) << path.u8string() << ": " << LastSystemErrorText();
+    EXPECT_NE(pFile, nullptr) << path.u8string() << ": " << LastSystemErrorText();
+    if (!pFile) return nullptr;
     EXPECT_TRUE(fileSystem.Write(pFile, strBytes.data(), strBytes.size()));
     EXPECT_TRUE(fileSystem.Sync(pFile));
+    return pFile;
+}
+
+// Writes through a temporary name and puts the file in place.
+void WriteInPlace(FileSystem& fileSystem, const fs::path& temporary, const fs::path& target,
+                  const std::string& strBytes) {
+    std::FILE* pFile = WriteOpen(fileSystem, temporary, strBytes);
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_TRUE(fileSystem.Replace(pFile, temporary, target)) << LastSystemErrorText();
     EXPECT_TRUE(fileSystem.Close(pFile));
 }
 
@@ -40,7 +51,7 @@ TEST(FileCalls, ExclusiveCreateLeavesAnExistingFileAlone) {
     EXPECT_EQ(errno, EEXIST);
     EXPECT_EQ(test::ReadFileBytes(existing), "older");
 
-    WriteThrough(RealFileSystem(), dir.Path() / "new.txt", "10452,23.75\r\n");
+    WriteInPlace(RealFileSystem(), dir.Path() / ".new.txt.0.tmp", dir.Path() / "new.txt", "10452,23.75\r\n");
     EXPECT_EQ(test::ReadFileBytes(dir.Path() / "new.txt"), "10452,23.75\r\n");
 }
 
@@ -60,8 +71,7 @@ TEST(FileCalls, NamesOutsideTheCodePageAndLongPathsAreUsedWhole) {
                 ASSERT_GT(target.native().size(), 260u);
             }
             test::WriteFileBytes(target, "older");
-            WriteThrough(RealFileSystem(), temporary, "new");
-            EXPECT_TRUE(RealFileSystem().Rename(temporary, target)) << LastSystemErrorText();
+            WriteInPlace(RealFileSystem(), temporary, target, "new");
             EXPECT_EQ(test::ReadFileBytes(target), "new");
             EXPECT_FALSE(fs::exists(temporary));
             EXPECT_TRUE(RealFileSystem().Remove(target)) << LastSystemErrorText();
@@ -70,19 +80,93 @@ TEST(FileCalls, NamesOutsideTheCodePageAndLongPathsAreUsedWhole) {
     }
 }
 
+// The system's sync calls, watched: each records what it was given and what
+// the price file held at that moment, then does its work.
+struct SyncCall {
+    bool bFolder;
+    long long nFileSize;       // of the descriptor synced; -1 for a folder
+    std::string strPriceFile;  // the price file's bytes at the moment of the call
+};
+std::vector<SyncCall> g_syncCalls;
+fs::path g_watchedPriceFile;
+DeviceSyncCalls g_systemSyncCalls;
+
+int WatchedSyncFile(int nFd) {
+    g_syncCalls.push_back({false, test::DescriptorSize(nFd), test::ReadFileBytes(g_watchedPriceFile)});
+    return g_systemSyncCalls.pfnSyncFile(nFd);
+}
+int WatchedSyncFolder(int nFd) {
+    g_syncCalls.push_back({true, -1, test::ReadFileBytes(g_watchedPriceFile)});
+    return g_systemSyncCalls.pfnSyncFolder(nFd);
+}
+class DeviceSync : public testing::Test {
+protected:
+    void SetUp() override {
+        g_systemSyncCalls = SystemDeviceSyncCalls();
+        g_syncCalls.clear();
+        fs::create_directory(m_dir.Path() / "Desktop");
+        m_platform.desktop = m_dir.Path() / "Desktop";
+        g_watchedPriceFile = m_dir.Path() / "Desktop" / "a006price.txt";
+        test::WriteFileBytes(g_watchedPriceFile, "older");
+        test::WriteFileBytes(m_dir / "a006.xml", test::ReportWithObjects(test::ReportObject("num11", "23.75") +
+                                                                         test::ReportObject("cusprdnum1", "10452")));
+    }
+    void TearDown() override { SystemDeviceSyncCalls() = g_systemSyncCalls; }
+    ConversionOutcome Convert() { return RunPriceConversion(m_dir / "a006.xml", m_platform, m_fileSystem); }
+
+    test::TempDir m_dir;
+    test::FakePlatform m_platform;
+    test::FailingFileSystem m_fileSystem{test::FailingFileSystem::Step::None};
+};
+
+// The whole file reaches the device before it replaces the older one, and
+// (where folders sync) the rename after it.
+TEST_F(DeviceSync, TheFileIsSyncedBeforeTheReplaceAndItsFolderAfter) {
+    for (const bool bNamed : {false, true}) {
+        SCOPED_TRACE(bNamed ? "named" : "unnamed");
+        test::WriteFileBytes(g_watchedPriceFile, "older");
+        g_syncCalls.clear();
+        m_fileSystem.bNamedTemporaryFiles = bNamed;
+        SystemDeviceSyncCalls() = {WatchedSyncFile, WatchedSyncFolder};
+        ASSERT_EQ(Convert(), ConversionOutcome::Completed);
+        SystemDeviceSyncCalls() = g_systemSyncCalls;
+        const std::string strNew = "10452,23.75\r\n";
+        ASSERT_EQ(test::ReadFileBytes(g_watchedPriceFile), strNew);
+        ASSERT_GE(g_syncCalls.size(), 1u);
+        EXPECT_FALSE(g_syncCalls[0].bFolder);
+        EXPECT_EQ(g_syncCalls[0].nFileSize, static_cast<long long>(strNew.size()));
+        EXPECT_EQ(g_syncCalls[0].strPriceFile, "older");
 #ifdef _WIN32
-TEST(WindowsFiles, ATemporaryNameIsHiddenUntilItTakesItsPlace) {
-    test::TempDir dir;
-    const fs::path temporary = dir.Path() / ".a006price.txt.1234.tmp";
-    const fs::path target = dir.Path() / "a006price.txt";
-    WriteThrough(RealFileSystem(), temporary, "new");
-    EXPECT_TRUE(GetFileAttributesW(temporary.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    ASSERT_TRUE(RealFileSystem().Rename(temporary, target));
-    EXPECT_FALSE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    WriteThrough(RealFileSystem(), dir.Path() / "a006-visible.txt", "new");
-    EXPECT_FALSE(GetFileAttributesW((dir.Path() / "a006-visible.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(g_syncCalls.size(), 1u);  // NTFS keeps the rename in its journal
+#else
+        ASSERT_EQ(g_syncCalls.size(), 2u);
+        EXPECT_TRUE(g_syncCalls[1].bFolder);
+        EXPECT_EQ(g_syncCalls[1].strPriceFile, strNew);
+#endif
+    }
 }
 
+#ifndef _WIN32
+int FailingSyncFolder(int) {
+    errno = EIO;
+    return -1;
+}
+
+// The file is in place, so the run completes, and says what it could not confirm.
+TEST_F(DeviceSync, AFailedFolderSyncIsToldWithTheCompletion) {
+    SystemDeviceSyncCalls().pfnSyncFolder = FailingSyncFolder;
+    ASSERT_EQ(Convert(), ConversionOutcome::Completed);
+    EXPECT_EQ(test::ReadFileBytes(g_watchedPriceFile), "10452,23.75\r\n");
+    ASSERT_EQ(m_platform.messages.size(), 1u);
+    const std::string strNote =
+        "The price file is in place, but the system could not confirm that it is safe on the disk (Input/output error).";
+    EXPECT_EQ(m_platform.messages[0].strText, test::CompletionMessage(1) + "\n" + strNote);
+    EXPECT_EQ(m_platform.messages[0].strDetails, strNote);
+    EXPECT_EQ(m_platform.messages[0].meaning, MessageMeaning::Completion);
+}
+#endif
+
+#ifdef _WIN32
 TEST(WindowsPaths, AbsolutePathsTakeTheLongForm) {
     const struct {
         const wchar_t* pszPath;

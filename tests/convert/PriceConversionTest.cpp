@@ -256,8 +256,7 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
         {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device)."},
         {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error)."},
         {Step::Link, "Failed to write the price file: cannot name the file in the output folder (Input/output error)."},
-        {Step::Close, "Failed to write the price file: cannot close in the output folder (Input/output error)."},
-        {Step::Rename,
+        {Step::Replace,
          "Failed to write the price file: cannot replace the file in the output folder (No such file or directory)."},
     };
     for (const bool bNamed : {false, true}) {
@@ -287,6 +286,28 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
                 EXPECT_FALSE(m_platform.bEnded);
                 EXPECT_EQ(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
             }
+            std::filesystem::remove(DesktopFile(strPriceFile.c_str()));
+        }
+    }
+}
+
+// The file is closed only once it is in place, synced: a failing close
+// takes nothing from it.
+TEST_F(ConversionRun, AFailedCloseAfterTheReplaceKeepsTheNewFile) {
+    for (const bool bNamed : {false, true}) {
+        for (const char* pszReport : {"a005.xml", "dd01.xml"}) {
+            const bool bXml = pszReport[0] == 'd';
+            const std::string strPriceFile = std::string(pszReport).substr(0, 4) + "price." + (bXml ? "xml" : "csv");
+            SCOPED_TRACE(std::string(pszReport) + (bNamed ? ", named" : ", unnamed"));
+            test::WriteFileBytes(DesktopFile(strPriceFile.c_str()), "older");
+            test::FailingFileSystem fileSystem(test::FailingFileSystem::Step::Close);
+            fileSystem.bNamedTemporaryFiles = bNamed;
+            m_platform.messages.clear();
+            const ConversionOutcome outcome = RunPriceConversion(Report(pszReport), m_platform, fileSystem);
+            EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{strPriceFile});
+            EXPECT_EQ(outcome, ConversionOutcome::Completed);
+            EXPECT_NE(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");
+            EXPECT_EQ(OnlyMessage(), test::CompletionMessage(2));
             std::filesystem::remove(DesktopFile(strPriceFile.c_str()));
         }
     }

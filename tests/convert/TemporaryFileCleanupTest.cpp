@@ -25,9 +25,9 @@ public:
         if (m_step == Step::Write) std::raise(m_nSignal);
         return bWritten;
     }
-    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (m_step == Step::Rename) std::raise(m_nSignal);
-        return FailingFileSystem::Rename(from, to);
+    bool Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (m_step == Step::Replace) std::raise(m_nSignal);
+        return FailingFileSystem::Replace(pFile, from, to);
     }
 
 private:
@@ -50,7 +50,7 @@ const SignalCase kSignalCases[] = {
     {"termWhileWriting", SIGTERM, Step::Write, true, false},
     {"interruptWhileWriting", SIGINT, Step::Write, true, false},
     {"hangUpWhileWriting", SIGHUP, Step::Write, true, false},
-    {"termBetweenNamingAndReplacing", SIGTERM, Step::Rename, false, false},
+    {"termBetweenNamingAndReplacing", SIGTERM, Step::Replace, false, false},
     {"ignoredHangUpStaysIgnored", SIGHUP, Step::Write, true, true},
 };
 
@@ -90,6 +90,41 @@ TEST_P(TemporaryFileCleanup, RemovesTheNamedFileAndEndsByTheSignal) {
         EXPECT_EQ(WTERMSIG(nStatus), signalCase.nSignal);
         EXPECT_EQ(test::ReadFileBytes((desktop / "a006price.txt").string()), "older");
     }
+}
+
+// SIGKILL can't be caught: a named file stays, and the next run to the same
+// folder removes it, as it is held by no one.
+TEST(TemporaryFileCleanupAfterKill, TheNextRunRemovesTheKilledRunsFile) {
+    test::TempDir dir;
+    const std::filesystem::path desktop = dir.Path() / "Desktop";
+    std::filesystem::create_directory(desktop);
+    test::WriteFileBytes(desktop / "a006price.txt", "older");
+    const std::string strReport = dir / "a006.xml";
+    test::WriteFileBytes(strReport, test::ReportWithObjects(test::ReportObject("num11", "1.00") +
+                                                            test::ReportObject("cusprdnum1", "707")));
+    const auto run = [&](FileSystem& fileSystem) {
+        test::FakePlatform platform;
+        platform.desktop = desktop;
+        return RunPriceConversion(strReport, platform, fileSystem);
+    };
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SignalAtStep fileSystem(test::FailingFileSystem::Step::Write, SIGKILL);
+        fileSystem.bNamedTemporaryFiles = true;
+        run(fileSystem);
+        _exit(0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(nStatus));
+    ASSERT_EQ(test::ListFolder(desktop).size(), 2u);  // the older file and the killed run's
+
+    test::FailingFileSystem fileSystem(test::FailingFileSystem::Step::None);
+    fileSystem.bNamedTemporaryFiles = true;
+    EXPECT_EQ(run(fileSystem), ConversionOutcome::Completed);
+    EXPECT_EQ(test::ListFolder(desktop), std::vector<std::string>{"a006price.txt"});
+    EXPECT_EQ(test::ReadFileBytes(desktop / "a006price.txt"), "707,1.00\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TemporaryFileCleanup, testing::ValuesIn(kSignalCases),

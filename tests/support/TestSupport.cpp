@@ -9,6 +9,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#endif
+
 namespace tarvex::test {
 
 namespace {
@@ -82,6 +88,15 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& strByt
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(strBytes.data(), static_cast<std::streamsize>(strBytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+long long DescriptorSize(int nFd) {
+#ifdef _WIN32
+    return _filelengthi64(nFd);
+#else
+    struct stat status {};
+    return ::fstat(nFd, &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+#endif
 }
 
 std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
@@ -184,8 +199,8 @@ bool FailingFileSystem::Close(std::FILE* pFile) {
     return !FailsAt(Step::Close, EIO) && bClosed;
 }
 
-bool FailingFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return !FailsAt(Step::Rename, ENOENT) && FileSystem::Rename(from, to);
+bool FailingFileSystem::Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) {
+    return !FailsAt(Step::Replace, ENOENT) && FileSystem::Replace(pFile, from, to);
 }
 
 }  // namespace tarvex::test

@@ -46,6 +46,8 @@ private:
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& strBytes);
+// The size of an open file, by its descriptor; -1 when it can't be had.
+long long DescriptorSize(int nFd);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListFolder(const std::filesystem::path& folder);
 
@@ -88,7 +90,7 @@ public:
 // folder would make it.
 class FailingFileSystem : public FileSystem {
 public:
-    enum class Step { None, Create, Write, Sync, Link, Close, Rename };
+    enum class Step { None, Create, Write, Sync, Link, Close, Replace };
     explicit FailingFileSystem(Step failAt, int nError = 0) : m_failAt(failAt), m_nError(nError) {}
 
     // Temporary files get names from the start, as where the file system
@@ -103,7 +105,7 @@ public:
     bool Sync(std::FILE* pFile) override;
     bool Link(std::FILE* pFile, const std::filesystem::path& path) override;
     bool Close(std::FILE* pFile) override;
-    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    bool Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) override;
 
 private:
     // Sets errno to the chosen error, or to nUsual, when step is the failing one.
