@@ -156,8 +156,8 @@ void TestDialogUnits::iconGroupHoldsEveryImage() {
         }
         images.insert({nSize, nBits});
     }
-    const std::set<std::pair<int, int>> expected{{256, 32}, {48, 4}, {48, 8}, {48, 24}, {48, 32}, {32, 4}, {32, 8},
-                                                 {32, 24},  {32, 32}, {16, 4}, {16, 8}, {16, 24}, {16, 32}};
+    const std::set<std::pair<int, int>> expected{{256, 32}, {48, 4},  {48, 8}, {48, 24}, {48, 32}, {32, 4}, {32, 8},
+                                                 {32, 24},  {32, 32}, {16, 4}, {16, 8},  {16, 24}, {16, 32}};
     QVERIFY(images == expected);
 }
 
