@@ -8,11 +8,13 @@ namespace {
 // Windows 10 1607 and later; looked up so that older systems still start.
 template <typename Function>
 Function User32Function(const char* pszName) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), pszName)));
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), pszName)));
 }
 
 HICON LoadIconOfSize(HMODULE hModule, WORD nIconId, int nSize) {
-    return static_cast<HICON>(LoadImageW(hModule, MAKEINTRESOURCEW(nIconId), IMAGE_ICON, nSize, nSize, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(
+        LoadImageW(hModule, MAKEINTRESOURCEW(nIconId), IMAGE_ICON, nSize, nSize, LR_DEFAULTCOLOR));
 }
 
 }  // namespace
@@ -55,7 +57,8 @@ UINT WindowDpi(HWND hWnd) {
 
 int SystemMetricForDpi(int nIndex, UINT nDpi) {
     using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
-    static const auto pGetSystemMetricsForDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
+    static const auto pGetSystemMetricsForDpi =
+        User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
     return pGetSystemMetricsForDpi ? pGetSystemMetricsForDpi(nIndex, nDpi) : GetSystemMetrics(nIndex);
 }
 

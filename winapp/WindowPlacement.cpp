@@ -35,11 +35,16 @@ void CentreOverOwner(HWND hWnd, HWND hOwner) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(hOwner ? hOwner : hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
-    RECT over = monitor.rcWork;
-    if (hOwner && IsWindowVisible(hOwner) && !IsIconic(hOwner)) GetWindowRect(hOwner, &over);
-    POINT origin = CentredOrigin(SizeOf(hWnd), over);
-    // Over its owner, but never outside the work area.
     const SIZE size = SizeOf(hWnd);
+    if (!hOwner || !IsWindowVisible(hOwner) || IsIconic(hOwner)) {
+        MoveTo(hWnd, CentredOrigin(size, monitor.rcWork));
+        return;
+    }
+    // Centred on its owner even where it is the larger of the two, but never
+    // outside the work area.
+    RECT over{};
+    GetWindowRect(hOwner, &over);
+    POINT origin{over.left + (over.right - over.left - size.cx) / 2, over.top + (over.bottom - over.top - size.cy) / 2};
     origin.x = std::max(monitor.rcWork.left, std::min(origin.x, monitor.rcWork.right - size.cx));
     origin.y = std::max(monitor.rcWork.top, std::min(origin.y, monitor.rcWork.bottom - size.cy));
     MoveTo(hWnd, origin);

@@ -1,13 +1,14 @@
 // The main window and the conversion's platform inside this process, built
 // from the program's own resources: the icons it shows, the owner of its
-// message boxes, and the guard that keeps an exception from crossing the
-// system's call into the dialog procedure. A second thread watches the
-// windows the first one runs modally.
+// message boxes, the guard that keeps an exception from crossing the
+// system's call into the dialog procedure, and where the date dialog goes. A
+// second thread watches the windows the first one runs modally.
 
 #include "MainDialog.h"
 #include "Messages.h"
 #include "Win32Platform.h"
 #include "WindowIcons.h"
+#include "WindowPlacement.h"
 
 #include <windows.h>
 
@@ -102,9 +103,8 @@ Box AnswerMessageBox() {
 // its handle; the window is ended with Esc's command afterwards.
 void WithMainWindow(const std::function<void(HWND)>& inspect) {
     std::thread watcher([&] {
-        const HWND hMain = WaitForWindow([](HWND hWnd) {
-            return TextOf(hWnd) == L"Tarvex" && GetDlgItem(hWnd, kMessageBoxTextId) == nullptr;
-        });
+        const HWND hMain = WaitForWindow(
+            [](HWND hWnd) { return TextOf(hWnd) == L"Tarvex" && GetDlgItem(hWnd, kMessageBoxTextId) == nullptr; });
         EXPECT_NE(hMain, nullptr) << "no main window";
         if (!hMain) return;
         inspect(hMain);
@@ -196,6 +196,26 @@ TEST(Win32Platform, MessagesAreOwnedByTheActiveWindowElseTheMainOne) {
     answerAgain.join();
     EXPECT_EQ(box.hOwner, hMain);
     DestroyWindow(hMain);
+}
+
+TEST(WindowPlacement, TheDateDialogIsCentredOnItsOwnerEvenWhenLarger) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const LONG nCentreX = (work.left + work.right) / 2, nCentreY = (work.top + work.bottom) / 2;
+    const HWND hOwner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, nCentreX - 100, nCentreY - 50,
+                                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const struct { int cx, cy; } kSizes[] = {{100, 60}, {300, 240}};  // smaller and larger than the owner
+    for (const auto& size : kSizes) {
+        const HWND hDialog = CreateWindowExW(0, L"STATIC", L"dialog", WS_POPUP, 0, 0, size.cx, size.cy, hOwner, nullptr,
+                                             GetModuleHandleW(nullptr), nullptr);
+        CentreOverOwner(hDialog, hOwner);
+        RECT placed{};
+        GetWindowRect(hDialog, &placed);
+        EXPECT_EQ(placed.left, nCentreX - size.cx / 2) << size.cx;
+        EXPECT_EQ(placed.top, nCentreY - size.cy / 2) << size.cy;
+        DestroyWindow(hDialog);
+    }
+    DestroyWindow(hOwner);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ class ScreenDpi {
 public:
     explicit ScreenDpi(DWORD nDpi) {
         DWORD nPrevious = 0, nSize = sizeof nPrevious;
-        if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &nPrevious,
-                         &nSize) == ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &nPrevious, &nSize) ==
+            ERROR_SUCCESS)
             m_previous = nPrevious;
         Set(nDpi);
     }
@@ -91,8 +91,7 @@ void ExpectWholeOnScreen(HWND hWindow, const char* pszWhich) {
     const RECT client = ClientRect(hWindow);
     for (HWND hChild = GetWindow(hWindow, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
         EXPECT_TRUE(Inside(WindowRect(hChild), client))
-            << "control " << GetDlgCtrlID(hChild) << " at " << Text(WindowRect(hChild)) << " outside "
-            << Text(client);
+            << "control " << GetDlgCtrlID(hChild) << " at " << Text(WindowRect(hChild)) << " outside " << Text(client);
 }
 
 LONG Width(const RECT& rect) { return rect.right - rect.left; }
