@@ -10,10 +10,11 @@ Point MovedInside(Point origin, Size window, Rect area) {
             std::max(std::min(origin.nY, area.nY + area.nHeight - window.nHeight), area.nY)};
 }
 
-Point CentredOrigin(Size window, Rect area) {
-    const Point centred{area.nX + (area.nWidth - window.nWidth) / 2, area.nY + (area.nHeight - window.nHeight) / 2};
-    return MovedInside(centred, window, area);
+Point CentredOn(Size window, Rect over) {
+    return {over.nX + (over.nWidth - window.nWidth) / 2, over.nY + (over.nHeight - window.nHeight) / 2};
 }
+
+Point CentredOrigin(Size window, Rect area) { return MovedInside(CentredOn(window, area), window, area); }
 
 Point MinimisedIconOrigin(Size client, Size icon) {
     // C++ integer division truncates toward zero, as the drawing requires.

@@ -26,8 +26,11 @@ struct Rect {
 // bar) visible.
 Point MovedInside(Point origin, Size window, Rect area);
 
-// Top-left corner that centres a window of the given size in the area, moved
-// back inside the area as MovedInside moves it.
+// Top-left corner that centres a window of the given size on the rectangle,
+// also where the window is the larger of the two (a dialog over a small owner).
+Point CentredOn(Size window, Rect over);
+
+// CentredOn the area, moved back inside it as MovedInside moves it.
 Point CentredOrigin(Size window, Rect area);
 
 // Where the icon sits in the client area of the minimised window:

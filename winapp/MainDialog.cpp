@@ -5,6 +5,7 @@
 #include "GuardedDialogProc.h"
 #include "MessageBoxes.h"
 #include "Win32Platform.h"
+#include "WindowIcons.h"
 #include "WindowPlacement.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
@@ -16,6 +17,7 @@
 #include <shellapi.h>
 
 #include <optional>
+#include <utility>
 
 namespace tarvex::win {
 namespace {
@@ -29,7 +31,7 @@ constexpr wchar_t kMainWindowProperty[] = L"Tarvex.MainWindow";
 
 struct MainWindowState {
     std::vector<std::filesystem::path> startupFiles;
-    HICON hIcon = nullptr;
+    WindowIcons icons;  // at the sizes of the window's monitor
 };
 
 MainWindowState& StateOf(HWND hDlg) { return *reinterpret_cast<MainWindowState*>(GetWindowLongPtrW(hDlg, DWLP_USER)); }
@@ -85,17 +87,26 @@ bool OnPaint(HWND hDlg) {
     PAINTSTRUCT paint;
     const HDC hDC = BeginPaint(hDlg, &paint);
     SendMessageW(hDlg, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(hDC), 0);
-    const gui::Point origin =
-        gui::MinimisedIconOrigin(ClientSize(hDlg), {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)});
-    DrawIcon(hDC, origin.nX, origin.nY, StateOf(hDlg).hIcon);
+    const UINT nDpi = WindowDpi(hDlg);
+    const gui::Point origin = gui::MinimisedIconOrigin(ClientSize(hDlg), {SystemMetricForDpi(SM_CXICON, nDpi),
+                                                                          SystemMetricForDpi(SM_CYICON, nDpi)});
+    DrawIcon(hDC, origin.nX, origin.nY, StateOf(hDlg).icons.Large());
     EndPaint(hDlg, &paint);
     return true;
 }
 
+// The caption's and the taskbar's icons, each at its own size for the DPI;
+// the icons the window had are destroyed once it holds the new ones.
+void SetWindowIcons(HWND hDlg, UINT nDpi) {
+    WindowIcons icons(GetModuleHandleW(nullptr), IDR_MAINFRAME, nDpi);
+    SendMessageW(hDlg, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.Large()));
+    SendMessageW(hDlg, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.Small()));
+    StateOf(hDlg).icons = std::move(icons);
+}
+
 BOOL OnInitDialog(HWND hDlg, MainWindowState& state) {
     SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
-    SendMessageW(hDlg, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(state.hIcon));
-    SendMessageW(hDlg, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(state.hIcon));
+    SetWindowIcons(hDlg, WindowDpi(hDlg));
     CentreInPrimaryWorkArea(hDlg);
     DragAcceptFiles(hDlg, TRUE);
     SetPropW(hDlg, kMainWindowProperty, reinterpret_cast<HANDLE>(1));
@@ -134,7 +145,10 @@ INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
         case WM_PAINT:
             return OnPaint(hDlg);
         case WM_QUERYDRAGICON:
-            return reinterpret_cast<INT_PTR>(StateOf(hDlg).hIcon);
+            return reinterpret_cast<INT_PTR>(StateOf(hDlg).icons.Large());
+        case WM_DPICHANGED:
+            SetWindowIcons(hDlg, LOWORD(wParam));
+            return FALSE;  // the dialog manager scales the window and its controls
         case WM_LBUTTONDBLCLK:
             OnFileOpen(hDlg);
             return TRUE;
@@ -164,8 +178,6 @@ INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
 int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
     MainWindowState state;
     state.startupFiles = startupFiles;
-    // A shared icon of the system's large size; never destroyed.
-    state.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     const HHOOK hFilter = SetWindowsHookExW(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
     const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
                                          GuardedDialogProc<MainDialogMessage>, reinterpret_cast<LPARAM>(&state));

@@ -36,9 +36,10 @@ void CentreOverOwner(HWND hWnd, HWND hOwner) {
     RECT over = monitor.rcWork;
     if (hOwner && IsWindowVisible(hOwner) && !IsIconic(hOwner)) GetWindowRect(hOwner, &over);
     const gui::Size size = SizeOf(hWnd);
-    // Over its owner, but never outside the work area.
+    // Centred on its owner even where it is the larger of the two, but never
+    // outside the work area.
     const gui::Rect workArea = FromRect(monitor.rcWork);
-    MoveTo(hWnd, gui::MovedInside(gui::CentredOrigin(size, FromRect(over)), size, workArea));
+    MoveTo(hWnd, gui::MovedInside(gui::CentredOn(size, FromRect(over)), size, workArea));
 }
 
 }  // namespace tarvex::win

@@ -20,7 +20,7 @@ private slots:
     void mapDialogRect();
     void fitTextWidth_data();
     void fitTextWidth();
-    void iconGroupHoldsNineImages();
+    void iconGroupHoldsEveryImage();
     void linuxIconsArePngs_data();
     void linuxIconsArePngs();
 };
@@ -86,7 +86,7 @@ void TestDialogUnits::fitTextWidth() {
     QCOMPARE(tarvex::FitTextWidth(box, textWidth, clientWidth), expected);
 }
 
-void TestDialogUnits::iconGroupHoldsNineImages() {
+void TestDialogUnits::iconGroupHoldsEveryImage() {
     QFile file(QStringLiteral(TARVEX_ICON_DIR "/tarvex.ico"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     const QByteArray ico = file.readAll();
@@ -94,27 +94,34 @@ void TestDialogUnits::iconGroupHoldsNineImages() {
     const auto* p = reinterpret_cast<const uchar*>(ico.constData());
     QCOMPARE(qFromLittleEndian<quint16>(p + 2), quint16(1));  // an icon, not a cursor
     const int nCount = qFromLittleEndian<quint16>(p + 4);
-    QCOMPARE(nCount, 9);
+    QCOMPARE(nCount, 13);
     QVERIFY(ico.size() >= 6 + 16 * nCount);
 
     std::set<std::pair<int, int>> images;
     for (int i = 0; i < nCount; ++i) {
         const uchar* pEntry = p + 6 + 16 * i;
-        const int nSize = pEntry[0];
+        const int nSize = pEntry[0] ? pEntry[0] : 256;
         const int nBits = qFromLittleEndian<quint16>(pEntry + 6);
         const quint32 nBytes = qFromLittleEndian<quint32>(pEntry + 8);
         const quint32 nOffset = qFromLittleEndian<quint32>(pEntry + 12);
         QVERIFY(nOffset + nBytes <= quint32(ico.size()));
-        // Each image is a bitmap whose header agrees with the directory.
-        const uchar* pBitmap = p + nOffset;
-        QCOMPARE(qFromLittleEndian<quint32>(pBitmap), quint32(40));
-        QCOMPARE(qFromLittleEndian<qint32>(pBitmap + 4), qint32(nSize));
-        QCOMPARE(qFromLittleEndian<qint32>(pBitmap + 8), qint32(2 * nSize));  // colour bits and mask
-        QCOMPARE(int(qFromLittleEndian<quint16>(pBitmap + 14)), nBits);
+        const uchar* pImage = p + nOffset;
+        if (nSize == 256) {
+            // The large image is a PNG with an alpha channel (colour type 6).
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(pImage), 8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+            QCOMPARE(qFromBigEndian<quint32>(pImage + 16), quint32(256));
+            QCOMPARE(int(pImage[25]), 6);
+        } else {
+            // Each other image is a bitmap whose header agrees with the directory.
+            QCOMPARE(qFromLittleEndian<quint32>(pImage), quint32(40));
+            QCOMPARE(qFromLittleEndian<qint32>(pImage + 4), qint32(nSize));
+            QCOMPARE(qFromLittleEndian<qint32>(pImage + 8), qint32(2 * nSize));  // colour bits and mask
+            QCOMPARE(int(qFromLittleEndian<quint16>(pImage + 14)), nBits);
+        }
         images.insert({nSize, nBits});
     }
-    const std::set<std::pair<int, int>> expected{{48, 4},  {48, 8}, {48, 24}, {32, 4}, {32, 8},
-                                                 {32, 24}, {16, 4}, {16, 8},  {16, 24}};
+    const std::set<std::pair<int, int>> expected{{256, 32}, {48, 4},  {48, 8}, {48, 24}, {48, 32}, {32, 4}, {32, 8},
+                                                 {32, 24},  {32, 32}, {16, 4}, {16, 8},  {16, 24}, {16, 32}};
     QVERIFY(images == expected);
 }
 

@@ -28,6 +28,14 @@ TEST(DialogGeometry, CentredOriginKeepsTheWindowInside) {
     }
 }
 
+TEST(DialogGeometry, CentredOnAnOwnerSmallerThanTheDialog) {
+    // The date dialog over the main window: centred both ways, not pinned to
+    // the owner's top-left corner.
+    const Point origin = CentredOn({400, 340}, {100, 100, 300, 150});
+    EXPECT_EQ(origin.nX, 50);
+    EXPECT_EQ(origin.nY, 5);
+}
+
 TEST(DialogGeometry, MovedInsideTheWorkArea) {
     // A dialog centred over an owner near the right and bottom edges.
     const Point moved = MovedInside({1200, 750}, {200, 100}, {0, 0, 1280, 800});

@@ -125,6 +125,17 @@ void GuiDriver::SetCalendarDate(HWND hCalendar, int nYear, int nMonth, int nDay)
                         SMTO_ABORTIFHUNG, 5000, &nResult);
 }
 
+SIZE GuiDriver::CalendarMinimumSize(HWND hCalendar) const {
+    const RECT empty{};
+    void* pRemote = WriteRemote(&empty, sizeof empty);
+    DWORD_PTR nResult = 0;
+    SendMessageTimeoutW(hCalendar, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(pRemote), SMTO_ABORTIFHUNG, 5000,
+                        &nResult);
+    RECT needed{};
+    ReadProcessMemory(m_process.hProcess, pRemote, &needed, sizeof needed, nullptr);
+    return SIZE{needed.right - needed.left, needed.bottom - needed.top};
+}
+
 void GuiDriver::Click(HWND hDialog, int nButtonId) { PostMessageW(GetDlgItem(hDialog, nButtonId), BM_CLICK, 0, 0); }
 
 void GuiDriver::PressKey(HWND hWindow, WPARAM nKey) {

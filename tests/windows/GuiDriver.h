@@ -33,6 +33,8 @@ public:
 
     void DropFiles(HWND hWindow, const std::vector<std::filesystem::path>& files) const;
     void SetCalendarDate(HWND hCalendar, int nYear, int nMonth, int nDay) const;
+    // The size the calendar needs to show one whole month (MCM_GETMINREQRECT).
+    SIZE CalendarMinimumSize(HWND hCalendar) const;
     static void Click(HWND hDialog, int nButtonId);
     static void PressKey(HWND hWindow, WPARAM nKey);
 

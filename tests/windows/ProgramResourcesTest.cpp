@@ -1,5 +1,6 @@
 // Tarvex.exe as a file: the resources its windows are built from, exactly
-// as the program's dialogs expect them, and a GUI-subsystem executable.
+// as the program's dialogs expect them, and a GUI-subsystem executable; the
+// converter's icon and version block.
 
 #include <windows.h>
 
@@ -8,14 +9,16 @@
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct Program {
-    Program()
-        : hModule(LoadLibraryExW(std::filesystem::absolute(TARVEX_EXE).wstring().c_str(), nullptr,
+    explicit Program(const std::filesystem::path& file = TARVEX_EXE)
+        : hModule(LoadLibraryExW(std::filesystem::absolute(file).wstring().c_str(), nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
     ~Program() {
         if (hModule) FreeLibrary(hModule);
@@ -159,27 +162,65 @@ TEST(ProgramResources, DialogTemplates) {
     EXPECT_EQ(dateFont.nWeight, 400);
 }
 
+// The images of an icon group: GRPICONDIR (reserved, type 1, count), then
+// one 14-byte entry each, whose last word is the id of its RT_ICON.
+struct IconImage {
+    int nSize;  // 0 in the entry stands for 256
+    WORD nBits;
+    std::string strBytes;
+};
+
+std::vector<IconImage> IconImagesOf(const Program& program, WORD nGroupId) {
+    const std::string strGroup = program.Resource(RT_GROUP_ICON, nGroupId);
+    EXPECT_EQ(At<WORD>(strGroup, 2), 1) << "not an icon group";
+    std::vector<IconImage> images(At<WORD>(strGroup, 4));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::size_t nEntry = 6 + 14 * i;
+        const int nWidth = static_cast<unsigned char>(strGroup[nEntry]);
+        images[i] = IconImage{nWidth ? nWidth : 256, At<WORD>(strGroup, nEntry + 6),
+                              program.Resource(RT_ICON, At<WORD>(strGroup, nEntry + 12))};
+    }
+    return images;
+}
+
+// The nine images of the program, three with alpha, and a PNG for the large views.
+void ExpectTheProgramsIcon(const Program& program, WORD nGroupId) {
+    const std::vector<IconImage> images = IconImagesOf(program, nGroupId);
+    std::set<std::pair<int, WORD>> kinds;
+    for (const IconImage& image : images) {
+        kinds.insert({image.nSize, image.nBits});
+        const bool bPng = image.strBytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+        EXPECT_EQ(bPng, image.nSize == 256) << image.nSize << " px";
+        if (!bPng) {
+            EXPECT_EQ(At<LONG>(image.strBytes, 4), image.nSize) << "bitmap width";
+        }
+    }
+    const std::set<std::pair<int, WORD>> expected{{256, 32}, {48, 4},  {48, 8}, {48, 24}, {48, 32}, {32, 4}, {32, 8},
+                                                  {32, 24},  {32, 32}, {16, 4}, {16, 8},  {16, 24}, {16, 32}};
+    EXPECT_EQ(images.size(), expected.size());
+    EXPECT_TRUE(kinds == expected);
+}
+
+// One value of a file's version block, as Explorer and Task Manager read it.
+std::wstring VersionString(const std::filesystem::path& file, const wchar_t* pszName) {
+    const std::wstring strFile = std::filesystem::absolute(file).wstring();
+    std::string strBlock(GetFileVersionInfoSizeW(strFile.c_str(), nullptr), '\0');
+    if (strBlock.empty() ||
+        !GetFileVersionInfoW(strFile.c_str(), 0, static_cast<DWORD>(strBlock.size()), strBlock.data()))
+        return L"(no version block)";
+    void* pValue = nullptr;
+    UINT nLength = 0;
+    const std::wstring strPath = std::wstring(L"\\StringFileInfo\\040904b0\\") + pszName;
+    if (!VerQueryValueW(strBlock.data(), strPath.c_str(), &pValue, &nLength) || !nLength) return L"(none)";
+    return static_cast<const wchar_t*>(pValue);
+}
+
+std::string Narrow(const std::wstring& strText) { return std::filesystem::path(strText).u8string(); }
+
 TEST(ProgramResources, IconGroupVersionAndManifest) {
     const Program program;
     ASSERT_NE(program.hModule, nullptr);
-    // GRPICONDIR: reserved, type 1, count; then one 14-byte entry per image.
-    const std::string strGroup = program.Resource(RT_GROUP_ICON, 128);
-    ASSERT_GE(strGroup.size(), 6u);
-    EXPECT_EQ(At<WORD>(strGroup, 2), 1);
-    const WORD nImages = At<WORD>(strGroup, 4);
-    EXPECT_EQ(nImages, 9);
-    int nSizes[3] = {}, nDepths[3] = {};
-    for (WORD i = 0; i < nImages; ++i) {
-        const std::size_t nEntry = 6 + 14u * i;
-        const int nWidth = static_cast<unsigned char>(strGroup[nEntry]);
-        const WORD nBits = At<WORD>(strGroup, nEntry + 6);
-        nSizes[nWidth == 48 ? 0 : nWidth == 32 ? 1 : 2] += nWidth == 48 || nWidth == 32 || nWidth == 16;
-        nDepths[nBits == 4 ? 0 : nBits == 8 ? 1 : 2] += nBits == 4 || nBits == 8 || nBits == 24;
-    }
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(nSizes[i], 3) << "images of size " << i;
-        EXPECT_EQ(nDepths[i], 3) << "images of depth " << i;
-    }
+    ExpectTheProgramsIcon(program, 128);
 
     // VS_FIXEDFILEINFO follows the block's header and key "VS_VERSION_INFO".
     const std::string strVersion = program.Resource(RT_VERSION, 1);
@@ -189,15 +230,71 @@ TEST(ProgramResources, IconGroupVersionAndManifest) {
     EXPECT_EQ(At<DWORD>(strVersion, nFixed + 12), 0x00020000u);  // .2.0
     EXPECT_EQ(At<DWORD>(strVersion, nFixed + 16), 0x00010000u);  // product version 1.0
     EXPECT_EQ(At<DWORD>(strVersion, nFixed + 20), 0x00020000u);  // .2.0
-    const std::wstring strStrings(reinterpret_cast<const wchar_t*>(strVersion.data()), strVersion.size() / 2);
-    for (const wchar_t* pszValue :
-         {L"FileVersion", L"ProductVersion", L"1.0.0.1", L"OriginalFilename", L"InternalName", L"Tarvex.exe"})
-        EXPECT_NE(strStrings.find(pszValue), std::wstring::npos) << std::filesystem::path(pszValue).u8string();
 
     const std::string strManifest = program.Resource(RT_MANIFEST, 1);
     EXPECT_NE(strManifest.find("level=\"asInvoker\""), std::string::npos);
     EXPECT_NE(strManifest.find("uiAccess=\"false\""), std::string::npos);
     EXPECT_EQ(strManifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+// What the system reads from the manifest as it starts the program, through
+// its own parser: per-monitor (v2) scaling, and system-wide scaling for the
+// systems before it.
+TEST(ProgramResources, ManifestAsksToBeScaledPerMonitor) {
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    const std::wstring strFile = std::filesystem::absolute(TARVEX_EXE).wstring();
+    context.lpSource = strFile.c_str();
+    context.lpResourceName = MAKEINTRESOURCEW(1);
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    const HANDLE hContext = CreateActCtxW(&context);
+    ASSERT_NE(hContext, INVALID_HANDLE_VALUE) << GetLastError();
+    const auto setting = [&](const wchar_t* pszNamespace, const wchar_t* pszName) {
+        wchar_t szValue[128] = {};
+        SIZE_T nWritten = 0;
+        if (!QueryActCtxSettingsW(0, hContext, pszNamespace, pszName, szValue, 128, &nWritten)) return std::wstring();
+        return std::wstring(szValue);
+    };
+    EXPECT_EQ(Narrow(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness")),
+              "PerMonitorV2, PerMonitor");
+    EXPECT_EQ(Narrow(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware")), "true/pm");
+    ReleaseActCtx(hContext);
+}
+
+// Task Manager, "Open with" and the file's properties show these names.
+TEST(ProgramResources, VersionBlocksNameTheProgramAndItsMakers) {
+    const std::filesystem::path app = TARVEX_EXE, converter = TARVEX_CONVERT_EXE;
+    const struct {
+        const std::filesystem::path* pFile;
+        const wchar_t* pszName;
+        const char* pszValue;
+    } kValues[] = {
+        {&app, L"FileDescription", "Tarvex price file converter"},
+        {&app, L"ProductName", "Tarvex"},
+        {&app, L"CompanyName", "Tarvex maintainers"},
+        {&app, L"LegalCopyright", "Copyright (C) 2026 Tarvex maintainers"},
+        {&app, L"FileVersion", "1.0.0.1"},
+        {&app, L"ProductVersion", "1.0.0.1"},
+        {&app, L"InternalName", "Tarvex.exe"},
+        {&app, L"OriginalFilename", "Tarvex.exe"},
+        {&converter, L"FileDescription", "Tarvex price file converter (command line)"},
+        {&converter, L"ProductName", "Tarvex"},
+        {&converter, L"CompanyName", "Tarvex maintainers"},
+        {&converter, L"LegalCopyright", "Copyright (C) 2026 Tarvex maintainers"},
+        {&converter, L"FileVersion", TARVEX_VERSION},
+        {&converter, L"ProductVersion", TARVEX_VERSION},
+        {&converter, L"InternalName", "tarvex-convert.exe"},
+        {&converter, L"OriginalFilename", "tarvex-convert.exe"},
+    };
+    for (const auto& value : kValues)
+        EXPECT_EQ(Narrow(VersionString(*value.pFile, value.pszName)), value.pszValue)
+            << value.pFile->filename().u8string() << " " << Narrow(value.pszName);
+}
+
+TEST(ProgramResources, TheConverterCarriesTheProgramsIcon) {
+    const Program converter(TARVEX_CONVERT_EXE);
+    ASSERT_NE(converter.hModule, nullptr);
+    ExpectTheProgramsIcon(converter, 1);
 }
 
 TEST(ProgramResources, AGuiSubsystemProgram) {
@@ -214,6 +311,11 @@ TEST(ProgramResources, AGuiSubsystemProgram) {
     const IMAGE_NT_HEADERS64 headers = At<IMAGE_NT_HEADERS64>(strHead, static_cast<std::size_t>(nPe));
     EXPECT_EQ(headers.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
     EXPECT_EQ(headers.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    // Placed at random, but below 4 GB: a drag from a 32-bit program hands
+    // over a handle of 32 bits, which a higher address would not fit.
+    const WORD nFlags = headers.OptionalHeader.DllCharacteristics;
+    EXPECT_TRUE(nFlags & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
+    EXPECT_FALSE(nFlags & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@ so that it stays readable at 16 pixels. Writes, next to this script:
 
   tarvex-<N>-<D>bit.png   N = 48, 32, 16 and D = 4, 8, 24 (palette PNGs for
                           4 and 8 bits, RGB for 24 bits; transparency via tRNS)
-  tarvex.ico              the same nine images for the Windows icon group
+  tarvex.ico              the Windows icon group: those nine images, the same
+                          three sizes in 32 bits with an alpha channel, and a
+                          256-pixel PNG for Explorer's large views and
+                          high-DPI shortcuts
   tarvex.svg              the 48-pixel drawing as a scalable icon for Linux
                           desktops
 
@@ -21,6 +24,9 @@ import zlib
 
 SIZES = (48, 32, 16)
 DEPTHS = (4, 8, 24)
+# Only in the icon group: alpha images and the large PNG.
+ALPHA_DEPTH = 32
+LARGE_SIZE = 256
 SUPERSAMPLE = 4
 
 # Flat colours of the artwork.
@@ -300,7 +306,10 @@ def ico_image(pixels, depth, quantised):
     colour_rows, mask_rows = [], []
     for r in range(size - 1, -1, -1):
         line = pixels[r]
-        if depth == 24:
+        if depth == 32:
+            # Straight alpha, as icons take it; the mask is for systems without alpha.
+            colour_rows.append(b"".join(bytes((p[2], p[1], p[0], p[3])) for p in line))
+        elif depth == 24:
             row = bytearray()
             for p in line:
                 # Transparent pixels are black so the AND mask alone decides.
@@ -317,9 +326,22 @@ def ico_image(pixels, depth, quantised):
     mask = b"".join(mask_rows)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, depth, 0, len(colour) + len(mask), 0, 0, 0, 0)
     palette = b""
-    if depth != 24:
+    if depth < 24:
         palette = b"".join(bytes((c[2], c[1], c[0], 0)) for c in quantised[0])
     return header + palette + colour + mask
+
+
+def rgba_png(pixels):
+    """A PNG with an alpha channel, as icon groups hold their 256-pixel image."""
+    size = len(pixels)
+    raw = bytearray()
+    for line in pixels:
+        raw.append(0)
+        for p in line:
+            raw += bytes(p)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + png_chunk(b"IEND", b""))
 
 
 def write_ico(path, images):
@@ -328,7 +350,8 @@ def write_ico(path, images):
     body = b""
     for size, depth, data in images:
         colour_count = 16 if depth == 4 else 0
-        directory += struct.pack("<BBBBHHII", size, size, colour_count, 0, 1, depth, len(data), offset)
+        # A width or height of 256 is written as 0.
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, colour_count, 0, 1, depth, len(data), offset)
         offset += len(data)
         body += data
     with open(path, "wb") as f:
@@ -337,13 +360,14 @@ def write_ico(path, images):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    images = []
+    images = [(LARGE_SIZE, ALPHA_DEPTH, rgba_png(render(LARGE_SIZE)))]
     for size in SIZES:
         pixels = render(size)
         for depth in DEPTHS:
             quantised = quantise(pixels, depth)
             write_png(os.path.join(here, "tarvex-%d-%dbit.png" % (size, depth)), pixels, depth, quantised)
             images.append((size, depth, ico_image(pixels, depth, quantised)))
+        images.append((size, ALPHA_DEPTH, ico_image(pixels, ALPHA_DEPTH, None)))
     write_ico(os.path.join(here, "tarvex.ico"), images)
     write_svg(os.path.join(here, "tarvex.svg"), max(SIZES))
 
