@@ -5,6 +5,7 @@
 // rests on the manifest; see ProgramResources.)
 
 #include "GuiDriver.h"
+#include "OneItemReport.h"
 #include "TestSupport.h"
 
 #include <windows.h>
@@ -101,7 +102,7 @@ protected:
     void SetUp() override {
         // Real pixels, whatever scale this process started at.
         SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-        test::WriteFileBytes(m_report, "<Report/>");
+        test::WriteFileBytes(m_report, test::OneItemReport());
     }
     test::TempDir m_dir;
     const fs::path m_report = m_dir.Path() / "dm01-week.xml";
@@ -112,7 +113,7 @@ TEST_F(Scaling, DialogsAreLaidOutAtTheMonitorsDpiAndShownWhole) {
     for (const UINT nDpi : {96u, 144u, 192u}) {
         SCOPED_TRACE("at " + std::to_string(nDpi) + " DPI");
         const ScreenDpi screen(nDpi);
-        // The date dialog opens over the main window as the report is read.
+        // The date dialog opens over the main window once the report checks out.
         GuiDriver driver(fs::absolute(TARVEX_EXE), {m_report.wstring()});
         const HWND hMain = driver.FindDialog(L"Tarvex");
         const HWND hDate = driver.FindDialog(L"Halvorn's Effective Price");
