@@ -64,7 +64,8 @@ DWORD Msiexec(const std::wstring& strArguments) {
                         &process))
         return GetLastError();
     DWORD nExitCode = ERROR_TIMEOUT;
-    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &nExitCode);
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &nExitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return nExitCode;
@@ -292,8 +293,8 @@ TEST_F(Installer, InstallsForTheUserRunsFromSendToAndUninstallsWithoutATrace) {
     EXPECT_FALSE(fs::exists(InstallFolder()));
     EXPECT_EQ(Difference(localBefore, Tree(localAppData)), std::vector<std::wstring>{});
     EXPECT_EQ(Difference(roamingBefore, Tree(roamingAppData)), std::vector<std::wstring>{});
-    for (const wchar_t* pszKey : {L"Software\\Tarvex", L"Software\\Classes\\Applications\\Tarvex.exe",
-                                  L"Software\\Classes\\Tarvex.Report"})
+    for (const wchar_t* pszKey :
+         {L"Software\\Tarvex", L"Software\\Classes\\Applications\\Tarvex.exe", L"Software\\Classes\\Tarvex.Report"})
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, pszKey)) << fs::path(pszKey).u8string();
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, strXmlClass + L"\\OpenWithProgids", L"Tarvex.Report"));
     EXPECT_EQ(RegistryText(HKEY_CURRENT_USER, strXmlClass, nullptr), xmlDefaultBefore);
