@@ -220,10 +220,11 @@ protected:
 };
 
 TEST_F(Installer, InstallsForTheUserRunsFromSendToAndUninstallsWithoutATrace) {
-    const fs::path localAppData = KnownFolder(FOLDERID_LocalAppData);
-    const fs::path roamingAppData = KnownFolder(FOLDERID_RoamingAppData);
-    const std::set<std::wstring> localBefore = Tree(localAppData);
-    const std::set<std::wstring> roamingBefore = Tree(roamingAppData);
+    // Where a package puts files for its user.
+    const std::vector<fs::path> userFolders = {KnownFolder(FOLDERID_LocalAppData), KnownFolder(FOLDERID_RoamingAppData),
+                                               KnownFolder(FOLDERID_Desktop)};
+    std::vector<std::set<std::wstring>> before;
+    for (const fs::path& folder : userFolders) before.push_back(Tree(folder));
     const std::wstring strXmlClass = L"Software\\Classes\\.xml";
     const std::optional<std::wstring> xmlDefaultBefore = RegistryText(HKEY_CURRENT_USER, strXmlClass, nullptr);
 
@@ -291,8 +292,8 @@ TEST_F(Installer, InstallsForTheUserRunsFromSendToAndUninstallsWithoutATrace) {
     EXPECT_TRUE(InstalledProducts().empty());
     EXPECT_FALSE(uninstallKey && RegistryKeyExists(hUninstallRoot, *uninstallKey));
     EXPECT_FALSE(fs::exists(InstallFolder()));
-    EXPECT_EQ(Difference(localBefore, Tree(localAppData)), std::vector<std::wstring>{});
-    EXPECT_EQ(Difference(roamingBefore, Tree(roamingAppData)), std::vector<std::wstring>{});
+    for (std::size_t i = 0; i < userFolders.size(); ++i)
+        EXPECT_EQ(Difference(before[i], Tree(userFolders[i])), std::vector<std::wstring>{});
     for (const wchar_t* pszKey :
          {L"Software\\Tarvex", L"Software\\Classes\\Applications\\Tarvex.exe", L"Software\\Classes\\Tarvex.Report"})
         EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, pszKey)) << fs::path(pszKey).u8string();
