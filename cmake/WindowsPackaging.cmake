@@ -5,7 +5,8 @@
 # Tarvex's copyright and the licences of what is linked in statically.
 set(_tarvex_windows ${PROJECT_SOURCE_DIR}/packaging/windows)
 install(FILES ${PROJECT_SOURCE_DIR}/winapp/README.txt DESTINATION .)
-install(FILES ${_tarvex_windows}/COPYRIGHT.txt ${_tarvex_windows}/LICENSE-winpthreads.txt DESTINATION .)
+install(FILES ${_tarvex_windows}/COPYRIGHT.txt ${_tarvex_windows}/LICENSE-mingw-w64.txt
+    ${_tarvex_windows}/LICENSE-winpthreads.txt DESTINATION .)
 install(FILES ${TARVEX_PUGIXML_LICENSE} DESTINATION . RENAME LICENSE-pugixml.txt)
 # Declared after both programs, so this runs once they are installed and stripped.
 install(CODE "execute_process(COMMAND \"${_tarvex_windows}/sign\"
