@@ -32,6 +32,8 @@ EightBitCharset EightBitCharset::Named(std::string_view strDeclaredName) {
     return EightBitCharset(std::string(strDeclaredName), nullptr);
 }
 
+bool NamesUtf8(std::string_view strDeclaredName) { return NameKey(strDeclaredName) == "UTF8"; }
+
 std::string EightBitCharset::ToUtf8(std::string_view strText) const {
     std::string strOut;
     strOut.reserve(strText.size() + strText.size() / 4);

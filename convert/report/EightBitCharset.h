@@ -39,6 +39,10 @@ private:
     const char16_t* m_pUpperHalf;  // code points of the bytes 0x80..0xFF, or null
 };
 
+// Whether a declared encoding name is UTF-8, compared as Named compares
+// ("utf_8" is), so that no UTF-8 report is read as an unknown 8-bit set.
+bool NamesUtf8(std::string_view strDeclaredName);
+
 // The 8-bit set the report declares; none when its texts are UTF-8 already.
 std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report);
 

@@ -1,6 +1,7 @@
 #include "report/ReportDocument.h"
 
 #include "report/AvailableMemory.h"
+#include "report/EightBitCharset.h"
 #include "run/Messages.h"
 
 #include <algorithm>
@@ -263,22 +264,12 @@ const char* WideEncodingName(const char* pData, std::size_t nSize) {
     return nullptr;
 }
 
-bool EqualsIgnoringCase(const char* pszText, const char* pszUpper) {
-    for (; *pszText && *pszUpper; ++pszText, ++pszUpper) {
-        char ch = *pszText;
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch != *pszUpper) return false;
-    }
-    return *pszText == *pszUpper;
-}
-
 TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark) {
     if (bHasByteOrderMark) return TextEncoding::Utf8;
     const pugi::xml_node first = document.first_child();
     if (first.type() != pugi::node_declaration) return TextEncoding::Utf8;
     const char* pszEncoding = first.attribute("encoding").value();
-    if (!*pszEncoding || EqualsIgnoringCase(pszEncoding, "UTF-8") || EqualsIgnoringCase(pszEncoding, "UTF8"))
-        return TextEncoding::Utf8;
+    if (!*pszEncoding || NamesUtf8(pszEncoding)) return TextEncoding::Utf8;
     return TextEncoding::Legacy;
 }
 
