@@ -1,5 +1,6 @@
 #include "report/ReportReader.h"
 
+#include "report/EightBitCharset.h"
 #include "report/ElementText.h"
 
 #include <cstring>
@@ -87,10 +88,15 @@ ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceR
 
 ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount) {
+    const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(document);
+    return ParseReportDocument(document, DecodingFor(charset ? &*charset : nullptr, false), pWriter, pnEntryCount);
+}
+
+ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
+                                     PriceRowWriter* pWriter, std::int32_t* pnEntryCount) {
     const pugi::xml_node root = document.Root();
     if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
-    const TextEncoding encoding = document.Encoding();
-    const FirstChildNode first = FindFirstChildNode(root, encoding);
+    const FirstChildNode first = FindFirstChildNode(root, decoding);
     if (first.kind != FirstChildNode::Kind::Element)
         return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
                                      first.kind == FirstChildNode::Kind::None
@@ -108,7 +114,7 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
             continue;
         }
         if (nLevel == kAreaPairLevels - 1) {
-            ParseDetailAreaPair(cursor[nLevel], encoding, pWriter, pnEntryCount);
+            ParseDetailAreaPair(cursor[nLevel], decoding, pWriter, pnEntryCount);
             cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
             continue;
         }
@@ -118,7 +124,7 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
     return {};
 }
 
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount) {
     std::int32_t nResult = 0;
     for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
@@ -128,11 +134,11 @@ std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding,
                  section = NextNamed(section, "FormattedSection"))
                 for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
                      objects = NextNamed(objects, "FormattedReportObjects"))
-                    nResult = ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
+                    nResult = ParseReportObjects(FirstChildElement(objects), decoding, pWriter, pnEntryCount);
     return nResult;
 }
 
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+std::int32_t ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
                                 std::int32_t* pnEntryCount) {
     // Both carry over from one report object to the next within this element.
     PriceRow row;
@@ -146,7 +152,7 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
                 continue;
             if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
             if (pszName[0] == 'O') {
-                AssignElementText(child, encoding, strObjectName);
+                AssignElementText(child, decoding, strObjectName);
                 target = TargetOfObject(strObjectName);
                 continue;
             }
@@ -154,7 +160,7 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
             if (target.bReceivingUnitFlag) {
                 row.strReceivingUnitFlag = "1";  // whatever the value says
             } else if (target.pField) {
-                AssignElementText(child, encoding, row.*target.pField);
+                AssignElementText(child, decoding, row.*target.pField);
             }
             if (bValue && target.bItemCode) {
                 if (pWriter) pWriter->WriteRow(row);

@@ -6,6 +6,7 @@
 #include "forms/PriceRow.h"
 #include "forms/PriceRowWriter.h"
 #include "report/ReportDocument.h"
+#include "report/TextDecoding.h"
 
 #include <pugixml.hpp>
 
@@ -21,18 +22,23 @@ namespace tarvex {
 ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount);
 
-// The same walk over a document already loaded.
+// The same walk over a document already loaded, its values in the report's
+// own character set.
 ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount);
 
+// The same, with the values decoded as decoding says (see TextDecoding.h).
+ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
+                                     PriceRowWriter* pWriter, std::int32_t* pnEntryCount);
+
 // From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
 // Always 0.
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
                                  std::int32_t* pnEntryCount);
 
 // Reads the report objects from firstObject (the first child element of a
 // FormattedReportObjects element, or none) and its following siblings. Always 0.
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+std::int32_t ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
                                 std::int32_t* pnEntryCount);
 
 }  // namespace tarvex

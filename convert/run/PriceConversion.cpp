@@ -147,8 +147,11 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
 
     std::int32_t nEntryCount = 0;
     g_nErrorCount = 0;
-    CheckedPriceRowWriter checkedRows(*pRows, g_nKind, DeclaredEightBitCharset(report));
-    const ReportReadResult walked = ParseReportDocument(report, &checkedRows, &nEntryCount);
+    // The XML forms take UTF-8, the text and CSV forms the report's own set.
+    const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(report);
+    const TextDecoding decoding = DecodingFor(charset ? &*charset : nullptr, IsXmlKind(g_nKind));
+    CheckedPriceRowWriter checkedRows(*pRows, g_nKind, charset);
+    const ReportReadResult walked = ParseReportDocument(report, decoding, &checkedRows, &nEntryCount);
     if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
     const std::vector<PriceRowError>& errorRows = checkedRows.ErrorRows();
     g_nErrorCount = ClampedErrorCount(errorRows.size());
