@@ -2,6 +2,7 @@
 
 #include "report/AvailableMemory.h"
 #include "report/EightBitCharset.h"
+#include "report/Utf16.h"
 #include "run/Messages.h"
 
 #include <algorithm>
@@ -101,6 +102,7 @@ template <typename ReadFn>
 FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<void()>& afterEachPiece) {
     FileBytes bytes;
     std::size_t nCapacity = nSizeHint + 1;  // one spare byte shows the end was reached
+    bool bUtf16 = false;
     try {
         bytes.pData = AllocateBytes(nCapacity);
         if (!bytes.pData) throw std::bad_alloc();
@@ -117,7 +119,10 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
             long nRead = readSome(pPiece, std::min(nCapacity - bytes.nSize, kReadPiece));
             if (nRead < 0) return Failure(ReportReadStatus::Unreadable, "it cannot be read (" + ErrnoText(errno) + ")");
             if (nRead == 0) break;
-            if (const void* pNul = std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
+            // UTF-16 is full of NUL bytes; its NUL characters are found once it is UTF-8.
+            if (bytes.nSize == 0)
+                bUtf16 = DetectUtf16(std::string_view(pPiece, static_cast<std::size_t>(nRead))).has_value();
+            if (const void* pNul = bUtf16 ? nullptr : std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
                 bytes.nFirstNul = bytes.nSize + static_cast<std::size_t>(static_cast<const char*>(pNul) - pPiece);
             bytes.nSize += static_cast<std::size_t>(nRead);
             if (afterEachPiece) afterEachPiece();
@@ -244,6 +249,14 @@ std::string LineAndColumn(const char* pData, std::size_t nSize, std::size_t nOff
 // when they are at hand.
 std::string NotWellFormedDetail(const std::string& strDescription, const char* pOriginal, std::size_t nSize,
                                 std::size_t nOffset) {
+    // A UTF-16 report was parsed as the UTF-8 it holds: count in that.
+    std::string strUtf8;
+    std::size_t nFault = 0;
+    if (pOriginal &&
+        TranscodeUtf16Document(std::string_view(pOriginal, nSize), strUtf8, nFault) == Utf16Transcoding::Done) {
+        pOriginal = strUtf8.data();
+        nSize = strUtf8.size();
+    }
     const std::string strWhere =
         pOriginal ? LineAndColumn(pOriginal, nSize, nOffset) : "byte " + std::to_string(nOffset + 1);
     return "it is not well-formed XML (" + strDescription + " at " + strWhere + ")";
@@ -325,6 +338,34 @@ ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize)
     return result;
 }
 
+ReportReadResult ReportDocument::TranscodeIfUtf16(std::size_t& nFirstNul, bool& bTranscoded) {
+    try {
+        std::string strUtf8;
+        std::size_t nFault = 0;
+        switch (TranscodeUtf16Document(std::string_view(m_pBuffer.get(), m_nSize), strUtf8, nFault)) {
+            case Utf16Transcoding::NotUtf16:
+                return {};
+            case Utf16Transcoding::Invalid:
+                return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
+                                             "it is not valid UTF-16 (byte " + std::to_string(nFault + 1) + ")");
+            case Utf16Transcoding::Done:
+                break;
+        }
+        Bytes pUtf8 = AllocateBytes(strUtf8.size() + 1);
+        if (!pUtf8) throw std::bad_alloc();
+        std::memcpy(pUtf8.get(), strUtf8.data(), strUtf8.size());
+        m_pBuffer = std::move(pUtf8);
+        m_nSize = strUtf8.size();
+        const void* pNul = std::memchr(m_pBuffer.get(), '\0', m_nSize);
+        nFirstNul =
+            pNul ? static_cast<std::size_t>(static_cast<const char*>(pNul) - m_pBuffer.get()) : std::string::npos;
+        bTranscoded = true;
+        return {};
+    } catch (const std::bad_alloc&) {
+        return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+    }
+}
+
 void ReportDocument::Clear() {
     m_document.reset();
     m_pBuffer.reset();
@@ -335,7 +376,12 @@ void ReportDocument::Clear() {
 ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErrorOffset) {
     const char* pData = m_pBuffer.get();
     if (m_nSize == 0) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "the file is empty");
-    if (const char* pszWide = WideEncodingName(pData, m_nSize))
+    // A UTF-16 report is read as the UTF-8 it holds, without its mark.
+    bool bFromUtf16 = false;
+    const ReportReadResult transcoded = TranscodeIfUtf16(nFirstNul, bFromUtf16);
+    if (!transcoded) return transcoded;
+    pData = m_pBuffer.get();
+    if (const char* pszWide = bFromUtf16 ? nullptr : WideEncodingName(pData, m_nSize))
         return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
                                      std::string("it is encoded in ") + pszWide +
                                          ", which this report format does not use");
@@ -349,7 +395,7 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErro
         m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kParseOptions, pugi::encoding_utf8);
     switch (parsed.status) {
         case pugi::status_ok:
-            m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
+            m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark || bFromUtf16);
             return {};
         case pugi::status_out_of_memory:
             return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);

@@ -1,6 +1,7 @@
 #pragma once
 // Loads a dropped report export into memory, refusing anything that is not a
-// readable, well-formed 8-bit or UTF-8 XML file, and says why in the user's words.
+// readable, well-formed 8-bit, UTF-8 or UTF-16 XML file, and says why in the
+// user's words.
 
 #include <pugixml.hpp>
 
@@ -23,7 +24,7 @@ enum class ReportReadStatus {
     NotFound,                  // no file at that path
     NotRegularFile,            // a folder, a device or a pipe
     Unreadable,                // the file could not be opened or read
-    UnsupportedEncoding,       // UTF-16 or UTF-32, which this format never uses
+    UnsupportedEncoding,       // UTF-32, UTF-16 without "<?" or a mark, or broken UTF-16
     ContainsNul,               // a NUL byte, which XML does not allow
     NotWellFormed,             // the parser rejected it; detail has line and column
     NoRootElement,             // empty, or no element at all
@@ -68,6 +69,8 @@ public:
 
 private:
     ReportReadResult Parse(std::size_t nFirstNul, std::size_t& nErrorOffset);
+    // Puts a UTF-16 report's text in UTF-8 in the buffer's place, with its first NUL.
+    ReportReadResult TranscodeIfUtf16(std::size_t& nFirstNul, bool& bTranscoded);
     void Clear();
 
     std::unique_ptr<char, FreeReportBytes> m_pBuffer;  // the file's bytes; the document points into them
