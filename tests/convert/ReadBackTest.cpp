@@ -44,8 +44,9 @@ bool HasCommand(const char* pszName) {
 }
 
 // Records as the helper prints them: fields ended by 0x1F, records by 0x1E.
-std::vector<std::vector<std::string>> ReadWithReferenceReader(const std::string& strForm, const std::string& strEncoding,
-                                               const std::string& strPath) {
+std::vector<std::vector<std::string>> ReadWithReferenceReader(const std::string& strForm,
+                                                              const std::string& strEncoding,
+                                                              const std::string& strPath) {
     const std::string strScript = std::string(TARVEX_SOURCE_DIR) + "/tests/readers/read_price_file.py";
     const std::string strArguments = strForm == "xml" ? Quoted(strPath) : strEncoding + " " + Quoted(strPath);
     const CommandRun run = RunCommand("python3 " + Quoted(strScript) + " " + strForm + " " + strArguments);
@@ -133,6 +134,15 @@ const ReadBackCase kReadBackCases[] = {
     {"latin2EuroReferenceXml", kDd01, kLatin2, "&#8364;", "\xE2\x82\xAC", "", "\xE2\x82\xAC", ""},
     {"latin1ReferenceIsItsByte", kA006, Declaration("ISO-8859-1"), "&#xE8;&#x80;", "\xE8\x80", "latin-1",
      "\xC3\xA8\xC2\x80", ""},
+    {"cp1252CdataXml", kDm01, kCp1252,
+     "<![CDATA[\x80 \x93"
+     "A]]>",
+     "\xE2\x82\xAC \xE2\x80\x9C"
+     "A",
+     "",
+     "\xE2\x82\xAC \xE2\x80\x9C"
+     "A",
+     ""},
     {"latin1ReferenceXml", kDm01, Declaration("ISO-8859-1"), "&#xE8;", "\xC3\xA8", "", "\xC3\xA8", ""},
     // Bytes the set leaves undefined, and bytes that are not UTF-8.
     {"cp1252UndefinedByteIsCounted", kA006, kCp1252, "7\x81", "7\x81", "cp1252", "",
@@ -191,7 +201,9 @@ std::string FormOf(const std::string& strReportName) {
 
 std::string PriceFileNameOf(const std::string& strReportName) {
     const std::string strForm = FormOf(strReportName);
-    return strReportName.substr(0, 4) + (strForm == "text" ? "price.txt" : strForm == "csv" ? "price.csv" : "price.xml");
+    return strReportName.substr(0, 4) + (strForm == "text"  ? "price.txt"
+                                         : strForm == "csv" ? "price.csv"
+                                                            : "price.xml");
 }
 
 // The item code as the file holds it, from its one line or its one Item.
