@@ -29,7 +29,7 @@ bool Utf16ToUtf8::Append(std::string_view strBytes, std::string& strOut) {
         }
         m_bHaveByte = false;
         const char16_t nUnit = m_order == Utf16ByteOrder::LittleEndian ? char16_t(m_chFirstByte | (byte << 8))
-                                                                        : char16_t((m_chFirstByte << 8) | byte);
+                                                                       : char16_t((m_chFirstByte << 8) | byte);
         AppendUnit(nUnit, strOut);
     }
     return !m_bFailed;
@@ -68,8 +68,8 @@ Utf16Transcoding TranscodeUtf16Document(std::string_view strBytes, std::string& 
     strUtf8.reserve(strBytes.size() / 2 * 3);  // UTF-8 takes at most three bytes for two
     const bool bAppended = transcoder.Append(strBytes.substr(start->nMarkLength), strUtf8);
     if (bAppended && transcoder.Finish()) return Utf16Transcoding::Done;
-    nFaultOffset = start->nMarkLength +
-                   (bAppended ? strBytes.size() - start->nMarkLength - 1 : transcoder.FaultOffset());
+    nFaultOffset =
+        start->nMarkLength + (bAppended ? strBytes.size() - start->nMarkLength - 1 : transcoder.FaultOffset());
     return Utf16Transcoding::Invalid;
 }
 

@@ -55,6 +55,8 @@ const HostileCase kHostileCases[] = {
      "Export Complete.\nEntries written to price file: 1."},
     {"utf16BigEndianWithByteOrderMarkCut", std::string("\xFE\xFF\0<", 4),
      "Cannot read the report file: it is not well-formed XML ("},
+    {"utf16LargerThanOneRead", "\xFF\xFE" + Utf16Le(test::ReportWithObjects(Repeat(kItem, 20000))),
+     "Export Complete.\nEntries written to price file: 20000."},
     {"utf16WithLoneSurrogate", "\xFF\xFE" + Utf16Le("<r>") + std::string("\x00\xDC", 2) + Utf16Le("</r>"),
      "Cannot read the report file: it is not valid UTF-16 (byte 9)."},
     {"utf16WithOddLength", "\xFF\xFE" + Utf16Le("<r/>") + "\n", "Cannot read the report file: it is not valid UTF-16"},

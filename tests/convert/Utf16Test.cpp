@@ -14,8 +14,8 @@ struct Utf16Case {
     const char* pszName;
     std::string strBytes;  // the whole file
     Utf16Transcoding result;
-    std::string strUtf8;         // when Done
-    std::size_t nFaultOffset;    // when Invalid
+    std::string strUtf8;       // when Done
+    std::size_t nFaultOffset;  // when Invalid
 };
 
 void PrintTo(const Utf16Case& value, std::ostream* pStream) { *pStream << value.pszName; }
