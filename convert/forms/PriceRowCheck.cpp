@@ -24,15 +24,6 @@ enum Fault : unsigned {
     kUnheldReference = 1u << 9,
 };
 
-// Whether the report's 8-bit set holds the character; a set without a table
-// holds none beyond ASCII.
-bool SetHolds(const EightBitCharset& charset, char32_t nCodePoint) {
-    if (nCodePoint < 0x80) return true;
-    for (unsigned nByte = 0x80; nByte <= 0xFF; ++nByte)
-        if (charset.CodePointOf(static_cast<unsigned char>(nByte)) == nCodePoint) return true;
-    return false;
-}
-
 // What a text or CSV value in the report's 8-bit set holds that the set does
 // not define: a byte without a character (written as it is), or a reference
 // to a character the set lacks, which the reader leaves as written.
@@ -46,7 +37,7 @@ unsigned CharsetFaults(std::string_view strValue, const EightBitCharset* pCharse
         const CharacterReference reference = FindCharacterReference(strValue, i);
         const char32_t nCodePoint = reference.nCodePoint;
         if (reference.nLength && nCodePoint >= 0x80 && (nCodePoint < 0xD800 || nCodePoint > 0xDFFF) &&
-            !SetHolds(*pCharset, nCodePoint))
+            !pCharset->ByteOf(nCodePoint))
             nFaults |= kUnheldReference;
     }
     return nFaults;

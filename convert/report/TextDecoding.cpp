@@ -16,23 +16,15 @@ bool AppendReferencedCharacter(char32_t nCodePoint, const TextDecoding& decoding
         AppendUtf8(nCodePoint, strOut);
         return true;
     }
-    if (nCodePoint < 0x80) {
-        strOut += static_cast<char>(nCodePoint);
-        return true;
-    }
     if (!decoding.pCharset) {
         if (nCodePoint > 0xFF) return false;
         strOut += static_cast<char>(nCodePoint);
         return true;
     }
-    // The byte of the report's set that is this character, if any.
-    for (unsigned nByte = 0x80; nByte <= 0xFF; ++nByte) {
-        if (decoding.pCharset->CodePointOf(static_cast<unsigned char>(nByte)) == nCodePoint) {
-            strOut += static_cast<char>(nByte);
-            return true;
-        }
-    }
-    return false;
+    const std::optional<unsigned char> byte = decoding.pCharset->ByteOf(nCodePoint);
+    if (!byte) return false;
+    strOut += static_cast<char>(*byte);
+    return true;
 }
 
 void AppendRawByte(unsigned char ch, const TextDecoding& decoding, std::string& strOut) {
