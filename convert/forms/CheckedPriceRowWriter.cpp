@@ -1,38 +1,29 @@
 #include "forms/CheckedPriceRowWriter.h"
 
+#include "report/Utf8.h"
+
 namespace tarvex {
-namespace {
-
-void ConvertToUtf8(std::string& strValue, const EightBitCharset& charset) {
-    for (char ch : strValue) {
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-            strValue = charset.ToUtf8(strValue);
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 CheckedPriceRowWriter::CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind kind,
                                              std::optional<EightBitCharset> charset)
-    : m_writer(writer), m_kind(kind) {
-    // The text and CSV files keep the report's bytes as they are.
-    if (IsXmlKind(kind)) m_charset = std::move(charset);
-}
+    : m_writer(writer), m_kind(kind), m_charset(std::move(charset)) {}
 
 void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     ++m_nRow;
     const EightBitCharset* pCharset = m_charset ? &*m_charset : nullptr;
+    const bool bXml = IsXmlKind(m_kind);
     std::string strReason = CheckPriceRow(m_kind, row, pCharset);
     if (!strReason.empty())
-        m_errorRows.push_back({m_nRow, ShownValue(row.strItemCode, pCharset, 64), std::move(strReason)});
-    if (pCharset) {
-        // The values the XML price document takes; its writer empties them after the row.
-        ConvertToUtf8(row.strItemCode, *pCharset);
-        ConvertToUtf8(row.strOrderCode, *pCharset);
-        ConvertToUtf8(row.strReceivingUnitFlag, *pCharset);
-        ConvertToUtf8(row.strAmount, *pCharset);
+        m_errorRows.push_back(
+            {m_nRow, ShownValue(row.strItemCode, bXml ? nullptr : pCharset, 64), std::move(strReason)});
+    if (bXml) {
+        // The document has no encoding declaration, so it must be UTF-8
+        // throughout; the row is an error row already. Its writer empties
+        // these values after the row.
+        ReplaceInvalidUtf8(row.strItemCode);
+        ReplaceInvalidUtf8(row.strOrderCode);
+        ReplaceInvalidUtf8(row.strReceivingUnitFlag);
+        ReplaceInvalidUtf8(row.strAmount);
     }
     m_writer.WriteRow(row);
 }

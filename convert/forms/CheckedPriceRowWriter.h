@@ -1,9 +1,10 @@
 #pragma once
 // Stands between the report walk and the writer of the price file: each row
 // is held to the row check (PriceRowCheck.h) before it is written, and, for
-// the XML kinds of a report in an 8-bit character set, the texts the document
-// takes are turned into UTF-8. The rows that break the check are kept for the
-// run to report; every row is written all the same.
+// the XML kinds, bytes that are not UTF-8 become U+FFFD in the texts the
+// document takes (the reader has turned an 8-bit report's texts into UTF-8).
+// The rows that break the check are kept for the run to report; every row is
+// written all the same.
 
 #include "forms/PriceRow.h"
 #include "forms/PriceRowCheck.h"
@@ -20,7 +21,8 @@ namespace tarvex {
 
 class CheckedPriceRowWriter final : public PriceRowWriter {
 public:
-    // charset: the report's 8-bit set, none when the report is UTF-8.
+    // charset: the report's 8-bit set, none when the report is UTF-8; the
+    // rows come decoded by DecodingFor with it.
     CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind kind, std::optional<EightBitCharset> charset);
 
     // Checks the next row (rows are numbered from 1), then writes it.
@@ -31,7 +33,7 @@ public:
 private:
     PriceRowWriter& m_writer;
     PriceFileKind m_kind;
-    std::optional<EightBitCharset> m_charset;  // only for the XML kinds
+    std::optional<EightBitCharset> m_charset;
     std::int32_t m_nRow = 0;
     std::vector<PriceRowError> m_errorRows;
 };

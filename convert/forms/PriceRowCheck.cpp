@@ -1,6 +1,7 @@
 #include "forms/PriceRowCheck.h"
 
 #include "forms/XmlPrinter.h"
+#include "report/CharacterReference.h"
 #include "report/EightBitCharset.h"
 #include "report/Utf8.h"
 
@@ -18,11 +19,33 @@ enum Fault : unsigned {
     kXmlDisallowed = 1u << 4,
     kNotUtf8 = 1u << 5,
     kNotInCharset = 1u << 6,
+    kLeadingQuote = 1u << 7,
+    kReferenceText = 1u << 8,
+    kUnheldReference = 1u << 9,
 };
 
-// The bytes that end a field or a line in the comma text and the CSV form.
-unsigned LineFaults(std::string_view strValue, bool bCommaSplits, bool bQuoteSplits) {
+// What a text or CSV value in the report's 8-bit set holds that the set does
+// not define: a byte without a character (written as it is), or a reference
+// to a character the set lacks, which the reader leaves as written.
+unsigned CharsetFaults(std::string_view strValue, const EightBitCharset* pCharset) {
+    if (!pCharset) return 0;
     unsigned nFaults = 0;
+    for (std::size_t i = 0; i < strValue.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(strValue[i]);
+        if (ch >= 0x80 && pCharset->IsKnown() && !pCharset->CodePointOf(ch)) nFaults |= kNotInCharset;
+        if (ch != '&') continue;
+        const CharacterReference reference = FindCharacterReference(strValue, i);
+        const char32_t nCodePoint = reference.nCodePoint;
+        if (reference.nLength && nCodePoint >= 0x80 && (nCodePoint < 0xD800 || nCodePoint > 0xDFFF) &&
+            !pCharset->ByteOf(nCodePoint))
+            nFaults |= kUnheldReference;
+    }
+    return nFaults;
+}
+
+// The bytes that end a field or a line in the comma text and the CSV form.
+unsigned LineFaults(std::string_view strValue, bool bCommaSplits, bool bQuoteSplits, const EightBitCharset* pCharset) {
+    unsigned nFaults = CharsetFaults(strValue, pCharset);
     for (char ch : strValue) {
         if (ch == '\r')
             nFaults |= kCarriageReturn;
@@ -53,9 +76,12 @@ char32_t ReferencedCodePoint(std::string_view strReference) {
     return nCodePoint;
 }
 
-// What the printed document would hold that XML 1.0 does not allow. The
-// printer writes bytes below 0x20 as references, which tab, CR and LF may be
-// and the others may not, and passes hexadecimal references through.
+// What the printed document would hold that XML 1.0 does not allow or that
+// its readers would read as something else. The printer writes bytes below
+// 0x20 as references, which tab, CR and LF may be and the others may not, and
+// passes hexadecimal references through, so a reader sees the character where
+// the value holds the reference's text. Values are UTF-8; converted from
+// pCharset when given, where U+FFFD stands for a byte without a character.
 unsigned XmlFaults(std::string_view strValue, const EightBitCharset* pCharset) {
     unsigned nFaults = 0;
     for (std::size_t i = 0; i < strValue.size();) {
@@ -65,17 +91,18 @@ unsigned XmlFaults(std::string_view strValue, const EightBitCharset* pCharset) {
             ++i;
         } else if (ch == '&') {
             const std::size_t nLength = PassedThroughReferenceLength(strValue, i);
-            if (nLength && !IsXmlCharacter(ReferencedCodePoint(strValue.substr(i, nLength)))) nFaults |= kXmlDisallowed;
+            if (nLength)
+                nFaults |=
+                    IsXmlCharacter(ReferencedCodePoint(strValue.substr(i, nLength))) ? kReferenceText : kXmlDisallowed;
             i += nLength ? nLength : 1;
         } else if (ch < 0x80) {
-            ++i;
-        } else if (pCharset) {
-            if (!pCharset->CodePointOf(ch)) nFaults |= kNotInCharset;
             ++i;
         } else {
             const char32_t nCodePoint = DecodeUtf8(strValue, i);
             if (nCodePoint == kInvalidUtf8)
                 nFaults |= kNotUtf8;
+            else if (nCodePoint == U'\uFFFD' && pCharset)
+                nFaults |= kNotInCharset;
             else if (!IsXmlCharacter(nCodePoint))
                 nFaults |= kXmlDisallowed;
         }
@@ -97,6 +124,13 @@ std::string FaultWords(unsigned nFault, const EightBitCharset* pCharset) {
             return "a character XML does not allow";
         case kNotUtf8:
             return "bytes that are not UTF-8";
+        case kLeadingQuote:
+            return "a double quote at its start";
+        case kReferenceText:
+            return "the text of a character reference";
+        case kUnheldReference:
+            return "a character reference that " + (pCharset ? pCharset->Name() : std::string("its set")) +
+                   " has no character for";
         default:
             if (pCharset && pCharset->IsKnown()) return "a byte that " + pCharset->Name() + " has no character for";
             return "a byte of " + (pCharset ? pCharset->Name() : std::string("an unknown character set")) +
@@ -124,7 +158,10 @@ bool IsPlainDecimal(std::string_view strValue) {
 // Collects the reasons of one row.
 class Reasons {
 public:
-    explicit Reasons(const EightBitCharset* pCharset) : m_pCharset(pCharset) {}
+    // pCharset names the report's set in the words; values are shown
+    // converted from pShownFrom.
+    Reasons(const EightBitCharset* pCharset, const EightBitCharset* pShownFrom)
+        : m_pCharset(pCharset), m_pShownFrom(pShownFrom) {}
 
     void Add(const std::string& strReason) {
         if (!m_strText.empty()) m_strText += "; ";
@@ -151,28 +188,32 @@ public:
         if (strValue.empty()) {
             if (!bMayBeEmpty) RequireValue(pszField, strValue);
         } else if (!IsPlainDecimal(strValue)) {
-            Add(std::string("the ") + pszField + " \"" + ShownValue(strValue, m_pCharset) + "\" is not a number");
+            Add(std::string("the ") + pszField + " \"" + ShownValue(strValue, m_pShownFrom) + "\" is not a number");
         }
     }
     std::string Text() { return std::move(m_strText); }
 
 private:
     const EightBitCharset* m_pCharset;
+    const EightBitCharset* m_pShownFrom;
     std::string m_strText;
 };
 
-std::string CheckTextLine(const PriceRow& row) {
-    Reasons reasons(nullptr);
+std::string CheckTextLine(const PriceRow& row, const EightBitCharset* pCharset) {
+    Reasons reasons(pCharset, pCharset);
     reasons.RequireValue("item code", row.strItemCode);
-    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, false));
+    // A CSV reader takes a field that opens with a double quote as quoted,
+    // running on past the comma and the line end to the next quote.
+    const unsigned nLeadingQuote = !row.strItemCode.empty() && row.strItemCode[0] == '"' ? unsigned(kLeadingQuote) : 0u;
+    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, false, pCharset) | nLeadingQuote);
     reasons.RequireNumber("amount", row.strAmount, false);
     return reasons.Text();
 }
 
-std::string CheckCsvLine(const PriceRow& row) {
-    Reasons reasons(nullptr);
-    const auto addFaults = [&reasons](const char* pszField, const std::string& strValue) {
-        reasons.AddFaults(pszField, LineFaults(strValue, false, true));
+std::string CheckCsvLine(const PriceRow& row, const EightBitCharset* pCharset) {
+    Reasons reasons(pCharset, pCharset);
+    const auto addFaults = [&reasons, pCharset](const char* pszField, const std::string& strValue) {
+        reasons.AddFaults(pszField, LineFaults(strValue, false, true, pCharset));
     };
     addFaults("order code", row.strOrderCode);
     addFaults("description", row.strDescription);
@@ -182,13 +223,13 @@ std::string CheckCsvLine(const PriceRow& row) {
     reasons.RequireValue("item code", row.strItemCode);
     // Written as ="...", which a CSV reader takes as a field without quotes:
     // a comma ends it too.
-    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, true));
+    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, true, pCharset));
     addFaults("customer description", row.strCustomerDescription);
     return reasons.Text();
 }
 
 std::string CheckXmlItem(const PriceRow& row, const EightBitCharset* pCharset) {
-    Reasons reasons(pCharset);
+    Reasons reasons(pCharset, nullptr);
     reasons.RequireValue("item code", row.strItemCode);
     reasons.AddFaults("item code", XmlFaults(row.strItemCode, pCharset));
     reasons.AddFaults("order code", XmlFaults(row.strOrderCode, pCharset));
@@ -199,8 +240,8 @@ std::string CheckXmlItem(const PriceRow& row, const EightBitCharset* pCharset) {
 }  // namespace
 
 std::string CheckPriceRow(PriceFileKind kind, const PriceRow& row, const EightBitCharset* pCharset) {
-    if (kind == PriceFileKind::KIND_A006) return CheckTextLine(row);
-    if (kind == PriceFileKind::KIND_A005_A021) return CheckCsvLine(row);
+    if (kind == PriceFileKind::KIND_A006) return CheckTextLine(row, pCharset);
+    if (kind == PriceFileKind::KIND_A005_A021) return CheckCsvLine(row, pCharset);
     if (IsXmlKind(kind)) return CheckXmlItem(row, pCharset);
     return {};
 }

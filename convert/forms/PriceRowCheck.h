@@ -18,8 +18,8 @@ class EightBitCharset;
 // Why the row breaks the rule for the form of kind, in words ("the amount
 // "12,50" is not a number"), several reasons joined by "; "; empty when the
 // row is sound. Only values the form writes are looked at. pCharset is the
-// report's 8-bit character set, from which the XML kinds convert their
-// texts; null when the report is UTF-8.
+// report's 8-bit character set, null when the report is UTF-8: the text and
+// CSV values are in that set, the XML values are UTF-8 converted from it.
 std::string CheckPriceRow(PriceFileKind kind, const PriceRow& row, const EightBitCharset* pCharset = nullptr);
 
 // A value as a message shows it: UTF-8 (converted from pCharset when given),

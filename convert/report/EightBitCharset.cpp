@@ -32,6 +32,15 @@ EightBitCharset EightBitCharset::Named(std::string_view strDeclaredName) {
     return EightBitCharset(std::string(strDeclaredName), nullptr);
 }
 
+bool NamesUtf8(std::string_view strDeclaredName) { return NameKey(strDeclaredName) == "UTF8"; }
+
+std::optional<unsigned char> EightBitCharset::ByteOf(char32_t nCodePoint) const {
+    if (nCodePoint < 0x80) return static_cast<unsigned char>(nCodePoint);
+    for (unsigned nByte = 0x80; nByte <= 0xFF; ++nByte)
+        if (CodePointOf(static_cast<unsigned char>(nByte)) == nCodePoint) return static_cast<unsigned char>(nByte);
+    return std::nullopt;
+}
+
 std::string EightBitCharset::ToUtf8(std::string_view strText) const {
     std::string strOut;
     strOut.reserve(strText.size() + strText.size() / 4);

@@ -27,6 +27,10 @@ public:
         return m_pUpperHalf ? m_pUpperHalf[ch - 0x80] : 0;
     }
 
+    // The byte that is this character in the set (ASCII is itself); none
+    // when the set has no such byte.
+    std::optional<unsigned char> ByteOf(char32_t nCodePoint) const;
+
     // The text in UTF-8. A byte the set has no character for becomes U+FFFD;
     // the row check reports such values before they are written.
     std::string ToUtf8(std::string_view strText) const;
@@ -38,6 +42,10 @@ private:
     std::string m_strName;
     const char16_t* m_pUpperHalf;  // code points of the bytes 0x80..0xFF, or null
 };
+
+// Whether a declared encoding name is UTF-8, compared as Named compares
+// ("utf_8" is), so that no UTF-8 report is read as an unknown 8-bit set.
+bool NamesUtf8(std::string_view strDeclaredName);
 
 // The 8-bit set the report declares; none when its texts are UTF-8 already.
 std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report);

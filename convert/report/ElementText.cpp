@@ -1,7 +1,5 @@
 #include "report/ElementText.h"
 
-#include "report/Utf8.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -57,8 +55,9 @@ int HexDigit(char ch) {
 }
 
 // Resolves the reference that starts with the '&' at nStart. Returns the number
-// of bytes consumed, or 0 when it is no reference this encoding can resolve.
-std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, TextEncoding encoding, std::string& strOut) {
+// of bytes consumed, or 0 when it is no reference this decoding can resolve.
+std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, const TextDecoding& decoding,
+                            std::string& strOut) {
     static const struct {
         const char* pszName;
         char ch;
@@ -85,19 +84,13 @@ std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, TextEnc
     }
     if (i == nDigitsStart || i == strRest.size()) return 0;  // no digits, or no ';'
     if (nCodePoint == 0) return 0;
-    if (encoding == TextEncoding::Utf8) {
-        if (nCodePoint >= 0xD800 && nCodePoint <= 0xDFFF) return 0;
-        AppendUtf8(nCodePoint, strOut);
-    } else {
-        if (nCodePoint > 0xFF) return 0;
-        strOut += static_cast<char>(nCodePoint);
-    }
+    if (!AppendReferencedCharacter(nCodePoint, decoding, strOut)) return 0;
     return i + 1;
 }
 
 }  // namespace
 
-std::string CondenseAndDecode(std::string_view strRaw, TextEncoding encoding) {
+std::string CondenseAndDecode(std::string_view strRaw, const TextDecoding& decoding) {
     std::string strOut;
     strOut.reserve(strRaw.size());
     bool bSeenText = false;
@@ -113,22 +106,22 @@ std::string CondenseAndDecode(std::string_view strRaw, TextEncoding encoding) {
         bPendingBlank = false;
         bSeenText = true;
         if (ch == '&') {
-            if (const std::size_t nConsumed = AppendReference(strRaw, i, encoding, strOut)) {
+            if (const std::size_t nConsumed = AppendReference(strRaw, i, decoding, strOut)) {
                 i += nConsumed;
                 continue;
             }
         }
-        strOut += static_cast<char>(ch);
+        AppendRawByte(ch, decoding, strOut);
         ++i;
     }
     return strOut;
 }
 
-FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding) {
+FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& decoding) {
     FirstChildNode first;
     // Text that opens an element is kept in the element itself (parse_embed_pcdata).
     if (*element.value()) {
-        std::string strText = CondenseAndDecode(element.value(), encoding);
+        std::string strText = CondenseAndDecode(element.value(), decoding);
         if (!IsBlank(strText)) {
             first.kind = FirstChildNode::Kind::Text;
             first.strText = std::move(strText);
@@ -138,7 +131,7 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
             case pugi::node_pcdata: {
-                std::string strText = CondenseAndDecode(child.value(), encoding);
+                std::string strText = CondenseAndDecode(child.value(), decoding);
                 if (IsBlank(strText)) continue;
                 first.kind = FirstChildNode::Kind::Text;
                 first.strText = std::move(strText);
@@ -148,6 +141,7 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
                 // CDATA keeps its white space and is never decoded.
                 first.kind = FirstChildNode::Kind::Text;
                 first.strText = CdataText(child.value());
+                ConvertRawText(first.strText, decoding);
                 return first;
             case pugi::node_element:
                 first.kind = FirstChildNode::Kind::Element;
@@ -161,18 +155,19 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding)
     return first;
 }
 
-void AssignElementText(pugi::xml_node element, TextEncoding encoding, std::string& strOut) {
+void AssignElementText(pugi::xml_node element, const TextDecoding& decoding, std::string& strOut) {
     // Most values open their element and need no condensing: copied straight
     // into the caller's string, whose storage is reused.
     if (const std::size_t nLength = CondensedLength(element.value())) {
         strOut.assign(element.value(), nLength);
+        ConvertRawText(strOut, decoding);
         return;
     }
-    strOut = ElementText(element, encoding);
+    strOut = ElementText(element, decoding);
 }
 
-std::string ElementText(pugi::xml_node element, TextEncoding encoding) {
-    FirstChildNode first = FindFirstChildNode(element, encoding);
+std::string ElementText(pugi::xml_node element, const TextDecoding& decoding) {
+    FirstChildNode first = FindFirstChildNode(element, decoding);
     return first.kind == FirstChildNode::Kind::Text ? std::move(first.strText) : std::string();
 }
 

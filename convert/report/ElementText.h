@@ -4,6 +4,7 @@
 // condensed and then entities resolved.
 
 #include "report/ReportDocument.h"
+#include "report/TextDecoding.h"
 
 #include <pugixml.hpp>
 
@@ -21,17 +22,17 @@ struct FirstChildNode {
     pugi::xml_node element;  // for Kind::Element
 };
 
-FirstChildNode FindFirstChildNode(pugi::xml_node element, TextEncoding encoding);
+FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& decoding);
 
 // The element's text, or "" when its first child node is not text.
-std::string ElementText(pugi::xml_node element, TextEncoding encoding);
+std::string ElementText(pugi::xml_node element, const TextDecoding& decoding);
 
 // The same text, assigned to strOut (whose storage is reused when it can be).
-void AssignElementText(pugi::xml_node element, TextEncoding encoding, std::string& strOut);
+void AssignElementText(pugi::xml_node element, const TextDecoding& decoding, std::string& strOut);
 
 // Drops raw white space at both ends, turns each inner raw run into one blank,
 // and resolves the five predefined entities and character references. A
-// reference that names no character this encoding can hold stays as written.
-std::string CondenseAndDecode(std::string_view strRaw, TextEncoding encoding);
+// reference that names no character this decoding can hold stays as written.
+std::string CondenseAndDecode(std::string_view strRaw, const TextDecoding& decoding);
 
 }  // namespace tarvex

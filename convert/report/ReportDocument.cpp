@@ -1,9 +1,13 @@
 #include "report/ReportDocument.h"
 
+#include "report/EightBitCharset.h"
 #include "report/ReportFileBytes.h"
+#include "report/Utf16.h"
 
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <string_view>
 
 namespace tarvex {
 namespace {
@@ -46,13 +50,16 @@ const char* WideEncodingName(const char* pData, std::size_t nSize) {
     return nullptr;
 }
 
-bool EqualsIgnoringCase(const char* pszText, const char* pszUpper) {
-    for (; *pszText && *pszUpper; ++pszText, ++pszUpper) {
-        char ch = *pszText;
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch != *pszUpper) return false;
+// The parser's line and column of a report's original bytes; a UTF-16 report
+// was parsed as the UTF-8 it holds, so they are counted in that.
+void SetParseFaultPosition(ReportReadResult& result, const char* pOriginal, std::size_t nSize) {
+    std::string strUtf8;
+    std::size_t nFault = 0;
+    if (TranscodeUtf16Document(std::string_view(pOriginal, nSize), strUtf8, nFault) == Utf16Transcoding::Done) {
+        pOriginal = strUtf8.data();
+        nSize = strUtf8.size();
     }
-    return *pszText == *pszUpper;
+    SetLineAndColumn(result, pOriginal, nSize, result.nOffset);
 }
 
 TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark) {
@@ -60,8 +67,7 @@ TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteO
     const pugi::xml_node first = document.first_child();
     if (first.type() != pugi::node_declaration) return TextEncoding::Utf8;
     const char* pszEncoding = first.attribute("encoding").value();
-    if (!*pszEncoding || EqualsIgnoringCase(pszEncoding, "UTF-8") || EqualsIgnoringCase(pszEncoding, "UTF8"))
-        return TextEncoding::Utf8;
+    if (!*pszEncoding || NamesUtf8(pszEncoding)) return TextEncoding::Utf8;
     return TextEncoding::Legacy;
 }
 
@@ -95,6 +101,8 @@ std::string ReportReadResult::Description() const {
             return "the file is empty";
         case ReportReadStatus::UnsupportedEncoding:
             return std::string("it is encoded in ") + pszEncoding + ", which this report format does not use";
+        case ReportReadStatus::InvalidUtf16:
+            return "it is not valid UTF-16 (byte " + std::to_string(nOffset + 1) + ")";
         case ReportReadStatus::ContainsNul:
             return "it contains a NUL byte, which XML does not allow (" + where() + ")";
         case ReportReadStatus::NotWellFormed:
@@ -130,7 +138,7 @@ ReportReadResult ReportDocument::Load(const std::filesystem::path& path, const s
         // line and column of the fault; without them the byte is told.
         Clear();
         const FileBytes original = ReadFileBytes(path, {});
-        if (original.pData) SetLineAndColumn(result, original.pData.get(), original.nSize, result.nOffset);
+        if (original.pData) SetParseFaultPosition(result, original.pData.get(), original.nSize);
     }
     if (!result) Clear();
     return result;
@@ -146,7 +154,7 @@ ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize)
     const std::size_t nFirstNul =
         pNul ? static_cast<std::size_t>(static_cast<const char*>(pNul) - pData) : std::string::npos;
     ReportReadResult result = Parse(nFirstNul);
-    if (result.status == ReportReadStatus::NotWellFormed) SetLineAndColumn(result, pData, nSize, result.nOffset);
+    if (result.status == ReportReadStatus::NotWellFormed) SetParseFaultPosition(result, pData, nSize);
     if (!result) Clear();
     return result;
 }
@@ -158,10 +166,44 @@ void ReportDocument::Clear() {
     m_encoding = TextEncoding::Utf8;
 }
 
+ReportReadResult ReportDocument::TranscodeIfUtf16(std::size_t& nFirstNul, bool& bTranscoded) {
+    try {
+        std::string strUtf8;
+        std::size_t nFault = 0;
+        switch (TranscodeUtf16Document(std::string_view(m_pBuffer.get(), m_nSize), strUtf8, nFault)) {
+            case Utf16Transcoding::NotUtf16:
+                return {};
+            case Utf16Transcoding::Invalid: {
+                ReportReadResult result = MakeReportReadFailure(ReportReadStatus::InvalidUtf16);
+                result.nOffset = nFault;
+                return result;
+            }
+            case Utf16Transcoding::Done:
+                break;
+        }
+        Bytes pUtf8 = AllocateBytes(strUtf8.size() + 1);
+        if (!pUtf8) throw std::bad_alloc();
+        std::memcpy(pUtf8.get(), strUtf8.data(), strUtf8.size());
+        m_pBuffer = std::move(pUtf8);
+        m_nSize = strUtf8.size();
+        const void* pNul = std::memchr(m_pBuffer.get(), '\0', m_nSize);
+        nFirstNul =
+            pNul ? static_cast<std::size_t>(static_cast<const char*>(pNul) - m_pBuffer.get()) : std::string::npos;
+        bTranscoded = true;
+        return {};
+    } catch (const std::bad_alloc&) {
+        return MakeReportReadFailure(ReportReadStatus::OutOfMemory);
+    }
+}
+
 ReportReadResult ReportDocument::Parse(std::size_t nFirstNul) {
-    const char* pData = m_pBuffer.get();
     if (m_nSize == 0) return MakeReportReadFailure(ReportReadStatus::Empty);
-    if (const char* pszWide = WideEncodingName(pData, m_nSize)) {
+    // A UTF-16 report is read as the UTF-8 it holds, without its mark.
+    bool bFromUtf16 = false;
+    const ReportReadResult transcoded = TranscodeIfUtf16(nFirstNul, bFromUtf16);
+    if (!transcoded) return transcoded;
+    const char* pData = m_pBuffer.get();
+    if (const char* pszWide = bFromUtf16 ? nullptr : WideEncodingName(pData, m_nSize)) {
         ReportReadResult result = MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding);
         result.pszEncoding = pszWide;
         return result;
@@ -177,7 +219,7 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul) {
         m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kParseOptions, pugi::encoding_utf8);
     switch (parsed.status) {
         case pugi::status_ok:
-            m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
+            m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark || bFromUtf16);
             return {};
         case pugi::status_out_of_memory:
             return MakeReportReadFailure(ReportReadStatus::OutOfMemory);

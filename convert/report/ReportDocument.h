@@ -1,6 +1,7 @@
 #pragma once
 // Loads a dropped report export into memory, refusing anything that is not a
-// readable, well-formed 8-bit or UTF-8 XML file, and says why in the user's words.
+// readable, well-formed 8-bit, UTF-8 or UTF-16 XML file, and says why in the
+// user's words.
 
 #include <pugixml.hpp>
 
@@ -31,7 +32,8 @@ enum class ReportReadStatus {
     OutOfMemory,               // the memory ran out while it was loaded
     ChangedWhileRead,          // another program wrote to it while it was read
     Empty,                     // the file holds no byte
-    UnsupportedEncoding,       // pszEncoding (UTF-16 or UTF-32), which this format never uses
+    UnsupportedEncoding,       // pszEncoding: UTF-32, or UTF-16 with neither a mark nor "<?"
+    InvalidUtf16,              // UTF-16 broken at byte nOffset (a lone surrogate, an odd last byte)
     ContainsNul,               // a NUL byte, which XML does not allow, at nLine and nColumn
     NotWellFormed,             // the parser's pszParserReason, at nLine and nColumn or at byte nOffset
     NoRootElement,             // no element at all
@@ -49,7 +51,7 @@ struct ReportReadResult {
     const char* pszParserReason = "";    // NotWellFormed
     std::size_t nLine = 0;               // ContainsNul, NotWellFormed; 0: only nOffset is known
     std::size_t nColumn = 0;
-    std::size_t nOffset = 0;  // NotWellFormed: the byte the parser stopped at, counted from 0
+    std::size_t nOffset = 0;  // NotWellFormed: the byte the parser stopped at; InvalidUtf16: the fault; from 0
 
     explicit operator bool() const { return status == ReportReadStatus::Ok; }
     // Why the report can't be read, in the user's words ("it is not well-formed
@@ -83,6 +85,8 @@ public:
 
 private:
     ReportReadResult Parse(std::size_t nFirstNul);
+    // Puts a UTF-16 report's text in UTF-8 in the buffer's place, with its first NUL.
+    ReportReadResult TranscodeIfUtf16(std::size_t& nFirstNul, bool& bTranscoded);
     void Clear();
 
     std::unique_ptr<char, FreeReportBytes> m_pBuffer;  // the file's bytes; the document points into them

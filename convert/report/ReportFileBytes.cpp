@@ -1,11 +1,13 @@
 #include "report/ReportFileBytes.h"
 
 #include "report/LoadMemoryGuard.h"
+#include "report/Utf16.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #ifdef _WIN32
 #include "files/WindowsFiles.h"
@@ -62,6 +64,7 @@ template <typename ReadFn>
 FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<void()>& afterEachPiece) {
     FileBytes bytes;
     std::size_t nCapacity = nSizeHint + 1;  // one spare byte shows the end was reached
+    bool bUtf16 = false;
     try {
         bytes.pData = AllocateBytes(nCapacity);
         if (!bytes.pData) throw std::bad_alloc();
@@ -78,7 +81,10 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
             long nRead = readSome(pPiece, std::min(nCapacity - bytes.nSize, kReadPiece));
             if (nRead < 0) return SystemFailure(ReportReadStatus::CannotRead, errno);
             if (nRead == 0) break;
-            if (const void* pNul = std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
+            // UTF-16 is full of NUL bytes; its NUL characters are found once it is UTF-8.
+            if (bytes.nSize == 0)
+                bUtf16 = DetectUtf16(std::string_view(pPiece, static_cast<std::size_t>(nRead))).has_value();
+            if (const void* pNul = bUtf16 ? nullptr : std::memchr(pPiece, '\0', static_cast<std::size_t>(nRead)))
                 bytes.nFirstNul = bytes.nSize + static_cast<std::size_t>(static_cast<const char*>(pNul) - pPiece);
             bytes.nSize += static_cast<std::size_t>(nRead);
             if (afterEachPiece) afterEachPiece();

@@ -1,5 +1,6 @@
 #include "report/ReportReader.h"
 
+#include "report/EightBitCharset.h"
 #include "report/ElementText.h"
 
 #include <cstring>
@@ -89,10 +90,15 @@ ReportReadResult CheckReportStart(const ReportDocument& document) {
 
 ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount) {
+    const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(document);
+    return ParseReportDocument(document, DecodingFor(charset ? &*charset : nullptr, false), pWriter, pnEntryCount);
+}
+
+ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
+                                     PriceRowWriter* pWriter, std::int32_t* pnEntryCount) {
     const ReportReadResult start = CheckReportStart(document);
     if (!start) return start;
-    const TextEncoding encoding = document.Encoding();
-    const FirstChildNode first = FindFirstChildNode(document.Root(), encoding);
+    const FirstChildNode first = FindFirstChildNode(document.Root(), decoding);
 
     // Depth-first over the six levels of pairs with one cursor per level, so
     // that no nesting in the input can exhaust the stack.
@@ -105,7 +111,7 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
             continue;
         }
         if (nLevel == kAreaPairLevels - 1) {
-            ParseDetailAreaPair(cursor[nLevel], encoding, pWriter, pnEntryCount);
+            ParseDetailAreaPair(cursor[nLevel], decoding, pWriter, pnEntryCount);
             cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
             continue;
         }
@@ -115,7 +121,7 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
     return {};
 }
 
-void ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
                          std::int32_t* pnEntryCount) {
     for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
         for (auto sections = FirstChildNamed(area, "FormattedSections"); sections;
@@ -124,10 +130,10 @@ void ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRo
                  section = NextNamed(section, "FormattedSection"))
                 for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
                      objects = NextNamed(objects, "FormattedReportObjects"))
-                    ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
+                    ParseReportObjects(FirstChildElement(objects), decoding, pWriter, pnEntryCount);
 }
 
-void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
                         std::int32_t* pnEntryCount) {
     // Both carry over from one report object to the next within this element.
     PriceRow row;
@@ -141,7 +147,7 @@ void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, Price
                 continue;
             if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
             if (pszName[0] == 'O') {
-                AssignElementText(child, encoding, strObjectName);
+                AssignElementText(child, decoding, strObjectName);
                 target = TargetOfObject(strObjectName);
                 continue;
             }
@@ -149,7 +155,7 @@ void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, Price
             if (target.bReceivingUnitFlag) {
                 row.strReceivingUnitFlag = "1";  // whatever the value says
             } else if (target.pField) {
-                AssignElementText(child, encoding, row.*target.pField);
+                AssignElementText(child, decoding, row.*target.pField);
             }
             if (bValue && target.bItemCode) {
                 if (pWriter) pWriter->WriteRow(row);

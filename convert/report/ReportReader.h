@@ -6,6 +6,7 @@
 #include "forms/PriceRow.h"
 #include "forms/PriceRowWriter.h"
 #include "report/ReportDocument.h"
+#include "report/TextDecoding.h"
 
 #include <pugixml.hpp>
 
@@ -21,16 +22,21 @@ ReportReadResult CheckReportStart(const ReportDocument& document);
 // Walks the document and hands its rows to pWriter; with no writer the rows
 // are only counted. Adds one to *pnEntryCount (when given) for every row. A
 // failed result is the start's check: the walk did not begin and no row was written.
+// Its values are in the report's own character set.
 ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount);
 
+// The same, with the values decoded as decoding says (see TextDecoding.h).
+ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
+                                     PriceRowWriter* pWriter, std::int32_t* pnEntryCount);
+
 // From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
-void ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
                          std::int32_t* pnEntryCount);
 
 // Reads the report objects from firstObject (the first child element of a
 // FormattedReportObjects element, or none) and its following siblings.
-void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
                         std::int32_t* pnEntryCount);
 
 }  // namespace tarvex

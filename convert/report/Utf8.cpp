@@ -47,4 +47,20 @@ char32_t DecodeUtf8(std::string_view strText, std::size_t& nPos) {
     return nCodePoint;
 }
 
+void ReplaceInvalidUtf8(std::string& strText) {
+    bool bValid = true;
+    for (std::size_t nPos = 0; bValid && nPos < strText.size();) bValid = DecodeUtf8(strText, nPos) != kInvalidUtf8;
+    if (bValid) return;  // nearly always: nothing to replace
+    std::string strFixed;
+    strFixed.reserve(strText.size() + 8);
+    for (std::size_t i = 0; i < strText.size();) {
+        const std::size_t nStart = i;
+        if (DecodeUtf8(strText, i) == kInvalidUtf8)
+            AppendUtf8(U'\uFFFD', strFixed);
+        else
+            strFixed.append(strText, nStart, i - nStart);
+    }
+    strText = std::move(strFixed);
+}
+
 }  // namespace tarvex

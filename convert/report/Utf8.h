@@ -17,4 +17,8 @@ void AppendUtf8(char32_t nCodePoint, std::string& strOut);
 inline constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
 char32_t DecodeUtf8(std::string_view strText, std::size_t& nPos);
 
+// Replaces each byte that DecodeUtf8 finds invalid with U+FFFD, so that the
+// text is well-formed UTF-8.
+void ReplaceInvalidUtf8(std::string& strText);
+
 }  // namespace tarvex

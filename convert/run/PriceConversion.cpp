@@ -176,8 +176,11 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     }
 
     std::int32_t nEntryCount = 0;
-    CheckedPriceRowWriter checkedRows(*pRows, kind, DeclaredEightBitCharset(report));
-    const ReportReadResult walked = ParseReportDocument(report, &checkedRows, &nEntryCount);
+    // The XML forms take UTF-8, the text and CSV forms the report's own set.
+    const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(report);
+    const TextDecoding decoding = DecodingFor(charset ? &*charset : nullptr, IsXmlKind(kind));
+    CheckedPriceRowWriter checkedRows(*pRows, kind, charset);
+    const ReportReadResult walked = ParseReportDocument(report, decoding, &checkedRows, &nEntryCount);
     if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
     const std::vector<PriceRowError>& errorRows = checkedRows.ErrorRows();
 

@@ -161,7 +161,7 @@ const RunCase kRunCases[] = {
      DocumentOfOneItem("\"707\"", "\"3&#x0;\"", "\"12.50\""),
      "row 1 (item 707): the order code holds a character XML does not allow"},
     {"xmlBytesThatAreNotUtf8", "dm01-report.xml", With([](ItemTexts& i) { i.strOrderCode = "CAF\xC9"; }), "",
-     DocumentOfOneItem("\"707\"", "\"CAF\xC9\"", "\"12.50\""),
+     DocumentOfOneItem("\"707\"", "\"CAF\xEF\xBF\xBD\"", "\"12.50\""),
      "row 1 (item 707): the order code holds bytes that are not UTF-8"},
     {"xmlDecimalComma", "dm01-report.xml", With([](ItemTexts& i) { i.strAmount = "12,50"; }), "",
      DocumentOfOneItem("\"707\"", "\"311\"", "\"12,50\""), "row 1 (item 707): the amount \"12,50\" is not a number"},
@@ -339,8 +339,7 @@ TEST(PriceCheckReaders, XmlDocumentsPassXmllintUnlessTheyHoldErrorRows) {
         const CommandRun run = RunCommand("xmllint --noout " + Quoted(strPath) + " 2>&1");
         if (runCase.strError.empty()) {
             EXPECT_EQ(run.nStatus, 0) << runCase.pszName << ": " << run.strOut;
-        } else if (runCase.strError.find("XML does not allow") != std::string::npos ||
-                   runCase.strError.find("not UTF-8") != std::string::npos) {
+        } else if (runCase.strError.find("XML does not allow") != std::string::npos) {
             EXPECT_NE(run.nStatus, 0) << runCase.pszName << " is well-formed after all";
         }
     }

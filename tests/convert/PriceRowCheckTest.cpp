@@ -104,7 +104,8 @@ const RowCase kRowCases[] = {
     {"XmlAmountNegative", kXml, &PriceRow::strAmount, "-3", ""},
     {"XmlItemCodeTabAndLineFeed", kXml, &PriceRow::strItemCode, "7\t0\n7\r", ""},
     {"XmlItemCodeQuoteAndMarkup", kXml, &PriceRow::strItemCode, "<7\"&'>", ""},
-    {"XmlItemCodeGoodReference", kXml, &PriceRow::strItemCode, "&#xA9;&#x1F600;&#x9;", ""},
+    {"XmlItemCodeReferenceTextReadsAsItsCharacter", kXml, &PriceRow::strItemCode, "&#xA9;&#x1F600;&#x9;",
+     "the item code holds the text of a character reference"},
     {"XmlItemCodeIncompleteReference", kXml, &PriceRow::strItemCode, "&#x0", ""},
     {"XmlItemCodeDecimalReference", kXml, &PriceRow::strItemCode, "&#0;", ""},
     {"XmlItemCodeUtf8", kXml, &PriceRow::strItemCode, "CAF\xC3\x89 \xE2\x82\xAC \xF0\x9F\x98\x80", ""},
@@ -199,18 +200,21 @@ TEST(PriceRowRule, EveryFormTakesTheSoundRowAndReportsSeveralFaultsInOneText) {
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_NONE, PriceRow{}), "");
 }
 
+// The reader hands the XML kinds UTF-8, with U+FFFD for a byte the set has
+// no character for.
 TEST(PriceRowRule, XmlValuesOfAnEightBitReportAreCheckedAsThatSet) {
     PriceRow row = test::WorkedExampleRow();
-    row.strItemCode = "CAF\xC9";
+    row.strItemCode = "CAF\xC3\x89";
     const EightBitCharset latin1 = EightBitCharset::Named("ISO-8859-1");
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &latin1), "");
+    row.strItemCode = "CAF\xEF\xBF\xBD";
     const EightBitCharset ascii = EightBitCharset::Named("us-ascii");
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &ascii),
               "the item code holds a byte that US-ASCII has no character for");
     const EightBitCharset unknown = EightBitCharset::Named("Shift_JIS");
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &unknown),
               "the item code holds a byte of Shift_JIS, which cannot be converted to UTF-8");
-    row.strItemCode = "7\x81";  // no character in windows-1252
+    row.strItemCode = "7\xEF\xBF\xBD";  // 0x81, no character in windows-1252
     const EightBitCharset windows1252 = EightBitCharset::Named("cp1252");
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &windows1252),
               "the item code holds a byte that windows-1252 has no character for");
@@ -218,7 +222,7 @@ TEST(PriceRowRule, XmlValuesOfAnEightBitReportAreCheckedAsThatSet) {
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &latin1),
               "the item code holds a character XML does not allow");
     row.strItemCode = "7";
-    row.strAmount = "\xBD";  // one half in Latin-1, shown in UTF-8
+    row.strAmount = "\xC2\xBD";  // one half
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &latin1), "the amount \"\xC2\xBD\" is not a number");
 }
 

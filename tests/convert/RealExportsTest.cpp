@@ -52,8 +52,8 @@ TEST(RealExports, PriceObjectsInARealLayoutAreFound) {
         "<FormattedReportObjects>\n<FormattedReportObject xsi:type=\"CTFormattedField\" Type=\"xsd:string\" "
         "FieldName=\"{x}\"><ObjectName>num11</ObjectName>\n<FormattedValue>1</FormattedValue>\n<Value>1.00</Value>\n"
         "</FormattedReportObject>\n<FormattedReportObject xsi:type=\"CTFormattedField\" Type=\"xsd:string\" "
-        "FieldName=\"{y}\"><ObjectName>cusprdnum1</ObjectName>\n<FormattedValue>&quot;7&apos;</FormattedValue>\n"
-        "<Value>&quot;7&apos;</Value>\n</FormattedReportObject>\n</FormattedReportObjects>\n</FormattedSection>\n"
+        "FieldName=\"{y}\"><ObjectName>cusprdnum1</ObjectName>\n<FormattedValue>7&quot;&apos;</FormattedValue>\n"
+        "<Value>7&quot;&apos;</Value>\n</FormattedReportObject>\n</FormattedReportObjects>\n</FormattedSection>\n"
         "</FormattedSections>\n</FormattedArea>\n";
     // Three more levels under the third, so the details sit at the sixth.
     strBytes.insert(nDetails + strInner.size(),
@@ -61,7 +61,7 @@ TEST(RealExports, PriceObjectsInARealLayoutAreFound) {
                         "</FormattedAreaPair>\n</FormattedAreaPair>\n</FormattedAreaPair>\n");
     const test::ConversionResult result = test::ConvertReport(strBytes, "a006-export.xml");
     EXPECT_EQ(result.LastMessage(), test::CompletionMessage(1));
-    EXPECT_EQ(result.output, "\"7',1.00\r\n");
+    EXPECT_EQ(result.output, "7\"',1.00\r\n");
 }
 
 }  // namespace
