@@ -25,15 +25,6 @@
 namespace tarvex {
 namespace {
 
-// Comments and processing instructions are kept because they decide what an
-// element's first child node is; entities are left raw so that white space can
-// be condensed before they are resolved, and line ends are left raw too, since
-// condensing treats CR as white space and CDATA is normalised when it is read
-// (see ElementText). Text that opens an element is kept in the element itself,
-// which saves a node for nearly every value of a report.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                                   pugi::parse_doctype | pugi::parse_embed_pcdata;
-
 using Bytes = std::unique_ptr<char, FreeReportBytes>;
 
 // Room for a report's bytes, or null. Large buffers ask for huge pages: a
@@ -70,7 +61,6 @@ FileBytes Failure(ReportReadStatus status, std::string strDetail) {
     return bytes;
 }
 
-constexpr const char* kOutOfMemory = "there is not enough memory to load it";
 
 std::string ErrnoText(int nError) { return std::strerror(nError); }
 
@@ -122,7 +112,7 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
             if (afterEachPiece) afterEachPiece();
         }
     } catch (const std::bad_alloc&) {
-        return Failure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+        return Failure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
     }
     return bytes;
 }
@@ -236,7 +226,7 @@ std::string LineAndColumn(const char* pData, std::size_t nSize, std::size_t nOff
             nLineStart = i + 1;
         }
     }
-    return "line " + std::to_string(nLine) + ", column " + std::to_string(nOffset - nLineStart + 1);
+    return LineAndColumnText(nLine, nOffset - nLineStart + 1);
 }
 
 // The parser's description, with the fault's position in the original bytes
@@ -245,14 +235,15 @@ std::string NotWellFormedDetail(const std::string& strDescription, const char* p
                                 std::size_t nOffset) {
     const std::string strWhere =
         pOriginal ? LineAndColumn(pOriginal, nSize, nOffset) : "byte " + std::to_string(nOffset + 1);
-    return "it is not well-formed XML (" + strDescription + " at " + strWhere + ")";
+    return NotWellFormedText(strDescription, strWhere);
 }
 
 bool StartsWith(const char* pData, std::size_t nSize, const char* pszPrefix, std::size_t nPrefix) {
     return nSize >= nPrefix && std::memcmp(pData, pszPrefix, nPrefix) == 0;
 }
 
-// Names the wide encodings that 8-bit parsing would misread.
+}  // namespace
+
 const char* WideEncodingName(const char* pData, std::size_t nSize) {
     if (StartsWith(pData, nSize, "\x00\x00\xFE\xFF", 4) || StartsWith(pData, nSize, "\xFF\xFE\x00\x00", 4) ||
         StartsWith(pData, nSize, "\x00\x00\x00<", 4) || StartsWith(pData, nSize, "<\x00\x00\x00", 4))
@@ -263,6 +254,8 @@ const char* WideEncodingName(const char* pData, std::size_t nSize) {
     return nullptr;
 }
 
+namespace {
+
 bool EqualsIgnoringCase(const char* pszText, const char* pszUpper) {
     for (; *pszText && *pszUpper; ++pszText, ++pszUpper) {
         char ch = *pszText;
@@ -271,6 +264,8 @@ bool EqualsIgnoringCase(const char* pszText, const char* pszUpper) {
     }
     return *pszText == *pszUpper;
 }
+
+}  // namespace
 
 TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark) {
     if (bHasByteOrderMark) return TextEncoding::Utf8;
@@ -282,7 +277,22 @@ TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteO
     return TextEncoding::Legacy;
 }
 
-}  // namespace
+ReportReadResult WideEncodingFailure(const char* pszWide) {
+    return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
+                                 std::string("it is encoded in ") + pszWide + ", which this report format does not use");
+}
+
+std::string LineAndColumnText(std::size_t nLine, std::size_t nColumn) {
+    return "line " + std::to_string(nLine) + ", column " + std::to_string(nColumn);
+}
+
+std::string NotWellFormedText(const std::string& strDescription, const std::string& strWhere) {
+    return "it is not well-formed XML (" + strDescription + " at " + strWhere + ")";
+}
+
+std::string ContainsNulText(const std::string& strWhere) {
+    return "it contains a NUL byte, which XML does not allow (" + strWhere + ")";
+}
 
 ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail) {
     ReportReadResult result;
@@ -320,7 +330,7 @@ ReportReadResult ReportDocument::Load(const std::filesystem::path& path, const s
 ReportReadResult ReportDocument::LoadBytes(const char* pData, std::size_t nSize) {
     Clear();
     m_pBuffer = AllocateBytes(nSize + 1);
-    if (!m_pBuffer) return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+    if (!m_pBuffer) return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
     if (nSize) std::memcpy(m_pBuffer.get(), pData, nSize);
     m_nSize = nSize;
     const void* pNul = nSize ? std::memchr(pData, '\0', nSize) : nullptr;
@@ -344,24 +354,20 @@ void ReportDocument::Clear() {
 ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErrorOffset) {
     const char* pData = m_pBuffer.get();
     if (m_nSize == 0) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "the file is empty");
-    if (const char* pszWide = WideEncodingName(pData, m_nSize))
-        return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
-                                     std::string("it is encoded in ") + pszWide +
-                                         ", which this report format does not use");
+    if (const char* pszWide = WideEncodingName(pData, m_nSize)) return WideEncodingFailure(pszWide);
     if (nFirstNul != std::string::npos)
         return MakeReportReadFailure(ReportReadStatus::ContainsNul,
-                                     "it contains a NUL byte, which XML does not allow (" +
-                                         LineAndColumn(pData, m_nSize, nFirstNul) + ")");
+                                     ContainsNulText(LineAndColumn(pData, m_nSize, nFirstNul)));
     const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
     const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
     const pugi::xml_parse_result parsed =
-        m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kParseOptions, pugi::encoding_utf8);
+        m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kReportParseOptions, pugi::encoding_utf8);
     switch (parsed.status) {
         case pugi::status_ok:
             m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);
             return {};
         case pugi::status_out_of_memory:
-            return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kOutOfMemory);
+            return MakeReportReadFailure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
         case pugi::status_no_document_element:
             return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
         default:

@@ -45,6 +45,29 @@ ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strD
 // The message shown when a report can't be read: "Cannot read the report file: ...".
 std::string DescribeReportReadFailure(const ReportReadResult& result);
 
+// How the report is parsed: comments and processing instructions are kept
+// because they decide what an element's first child node is; entities and line
+// ends are left raw (see ElementText); text that opens an element is kept in
+// the element itself.
+constexpr unsigned kReportParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
+                                         pugi::parse_declaration | pugi::parse_doctype | pugi::parse_embed_pcdata;
+
+constexpr const char* kReportOutOfMemory = "there is not enough memory to load it";
+
+// The wide encodings that 8-bit parsing would misread ("UTF-16", "UTF-32"),
+// named from a file's first four bytes; null for any other start.
+const char* WideEncodingName(const char* pData, std::size_t nSize);
+ReportReadResult WideEncodingFailure(const char* pszWide);
+
+// How the texts of a parsed document are decoded: from its declaration, the
+// first node of the document, unless a byte-order mark said UTF-8.
+TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark);
+
+// The words of the refusals, the same from every reader.
+std::string LineAndColumnText(std::size_t nLine, std::size_t nColumn);
+std::string NotWellFormedText(const std::string& strDescription, const std::string& strWhere);
+std::string ContainsNulText(const std::string& strWhere);
+
 // Report bytes are allocated with malloc (large ones aligned for huge pages).
 struct FreeReportBytes {
     void operator()(char* pBytes) const { std::free(pBytes); }

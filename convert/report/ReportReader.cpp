@@ -91,17 +91,24 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
     if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
     const TextEncoding encoding = document.Encoding();
     const FirstChildNode first = FindFirstChildNode(root, encoding);
-    if (first.kind != FirstChildNode::Kind::Element)
-        return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
-                                     first.kind == FirstChildNode::Kind::None
-                                         ? "its root element is empty"
-                                         : "its root element does not begin with an element");
+    if (first.kind != FirstChildNode::Kind::Element) return RootFirstChildFailure(first.kind);
+    WalkAreaPairs(first.element, encoding, pWriter, pnEntryCount);
+    return {};
+}
 
+ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind) {
+    return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
+                                 kind == FirstChildNode::Kind::None ? "its root element is empty"
+                                                                    : "its root element does not begin with an element");
+}
+
+void WalkAreaPairs(pugi::xml_node firstOfLevelOne, TextEncoding encoding, PriceRowWriter* pWriter,
+                   std::int32_t* pnEntryCount) {
     // Depth-first over the six levels of pairs with one cursor per level, so
     // that no nesting in the input can exhaust the stack.
     pugi::xml_node cursor[kAreaPairLevels];
     int nLevel = 0;
-    cursor[0] = SelfOrNextNamed(first.element, kAreaPair);
+    cursor[0] = SelfOrNextNamed(firstOfLevelOne, kAreaPair);
     while (nLevel >= 0) {
         if (!cursor[nLevel]) {
             if (--nLevel >= 0) cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
@@ -115,7 +122,6 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
         cursor[nLevel + 1] = FirstChildNamed(cursor[nLevel], kAreaPair);
         ++nLevel;
     }
-    return {};
 }
 
 std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
