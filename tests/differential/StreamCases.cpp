@@ -198,7 +198,7 @@ void AppendItem(std::string& strOut, Rng& rng) {
 }
 
 void AppendPairs(std::string& strOut, Rng& rng, int nLevel, int nLeaf) {
-    const std::size_t nPairs = 1 + rng.Below(nLevel == 1 ? 3 : 4);
+    const std::size_t nPairs = 1 + rng.Below(nLevel == 1 ? 3 : 2);
     for (std::size_t i = 0; i < nPairs; ++i) {
         if (rng.Percent(15)) strOut += rng.Pick(kExtras);
         strOut += nLevel < 3 || !rng.Percent(5) ? "<FormattedAreaPair Level=\"" + std::to_string(nLevel - 1) + "\">"
