@@ -10,6 +10,7 @@
 namespace tarvex {
 
 class ReportDocument;
+struct ReportDeclaration;
 
 class EightBitCharset {
 public:
@@ -41,5 +42,6 @@ private:
 
 // The 8-bit set the report declares; none when its texts are UTF-8 already.
 std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report);
+std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDeclaration& declaration);
 
 }  // namespace tarvex

@@ -133,9 +133,8 @@ ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
         return MakeReportReadFailure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
     // Others may go on reading and writing it; a change is found at the end.
     auto pHandle = std::make_unique<Handle>();
-    pHandle->hFile =
-        CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    pHandle->hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (pHandle->hFile == INVALID_HANDLE_VALUE) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
     if (GetFileType(pHandle->hFile) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(pHandle->hFile, &pHandle->before) ||

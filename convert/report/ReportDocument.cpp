@@ -61,7 +61,6 @@ FileBytes Failure(ReportReadStatus status, std::string strDetail) {
     return bytes;
 }
 
-
 std::string ErrnoText(int nError) { return std::strerror(nError); }
 
 // Loading takes the file's bytes and the document built over them: measured,
@@ -278,8 +277,8 @@ TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteO
 }
 
 ReportReadResult WideEncodingFailure(const char* pszWide) {
-    return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding,
-                                 std::string("it is encoded in ") + pszWide + ", which this report format does not use");
+    return MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding, std::string("it is encoded in ") + pszWide +
+                                                                            ", which this report format does not use");
 }
 
 std::string LineAndColumnText(std::size_t nLine, std::size_t nColumn) {
@@ -360,8 +359,8 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul, std::size_t& nErro
                                      ContainsNulText(LineAndColumn(pData, m_nSize, nFirstNul)));
     const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
     const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
-    const pugi::xml_parse_result parsed =
-        m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kReportParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip,
+                                                                         kReportParseOptions, pugi::encoding_utf8);
     switch (parsed.status) {
         case pugi::status_ok:
             m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark);

@@ -98,8 +98,9 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
 
 ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind) {
     return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
-                                 kind == FirstChildNode::Kind::None ? "its root element is empty"
-                                                                    : "its root element does not begin with an element");
+                                 kind == FirstChildNode::Kind::None
+                                     ? "its root element is empty"
+                                     : "its root element does not begin with an element");
 }
 
 void WalkAreaPairs(pugi::xml_node firstOfLevelOne, TextEncoding encoding, PriceRowWriter* pWriter,

@@ -47,9 +47,9 @@ const char* Find(const char* p, const char* pEnd, std::string_view strNeedle) {
 // containers whose children are batched.
 struct ScanState {
     std::uint64_t nOffset = 0;
-    std::size_t nDepth = 0;             // open elements
-    std::vector<std::string> open;      // the open containers, outermost first
-    bool bRootSeen = false;             // a top-level element has begun
+    std::size_t nDepth = 0;         // open elements
+    std::vector<std::string> open;  // the open containers, outermost first
+    bool bRootSeen = false;         // a top-level element has begun
 };
 
 enum class ScanStep {
@@ -112,9 +112,9 @@ private:
     std::uint64_t m_nFirstNul = kNoOffset;
     std::optional<ReportReadResult> m_failure;  // a read failure or a refusal on size
 
-    std::uint64_t m_nStart = 0;  // where the next batch begins
-    ScanState m_scan;            // at m_nStart
-    ScanState m_scanAfter;       // at the end of the batch the scanner found
+    std::uint64_t m_nStart = 0;         // where the next batch begins
+    ScanState m_scan;                   // at m_nStart
+    ScanState m_scanAfter;              // at the end of the batch the scanner found
     std::unique_ptr<char[]> m_pBuffer;  // the batch behind its ancestors' tags
     std::size_t m_nBufferCapacity = 0;
     pugi::xml_parse_result m_parsed;
@@ -145,11 +145,11 @@ bool StreamReader::Fill() {
         // memory can hold it; otherwise it is refused before it is read whole.
         const std::size_t nCapacity = m_pWindow ? m_nCapacity * 2 : m_nCapacity;
         const std::optional<std::uint64_t> available = AvailableMemoryBytes();
-        if (nCapacity < m_nCapacity ||
-            (available && std::uint64_t(nCapacity) > *available / kWindowNeedPerByte)) {
-            m_failure = MakeReportReadFailure(
-                ReportReadStatus::TooLarge, "one of its elements is too large for the memory available (more than " +
-                                                std::to_string(m_nCapacity / 1000000 + 1) + " MB)");
+        if (nCapacity < m_nCapacity || (available && std::uint64_t(nCapacity) > *available / kWindowNeedPerByte)) {
+            m_failure =
+                MakeReportReadFailure(ReportReadStatus::TooLarge,
+                                      "one of its elements is too large for the memory available (more than " +
+                                          std::to_string(std::max<std::size_t>(1, m_nCapacity / 1000000)) + " MB)");
             return false;
         }
         std::unique_ptr<char[]> pGrown(new (std::nothrow) char[nCapacity]);
@@ -178,7 +178,6 @@ bool StreamReader::Fill() {
     m_nLength += static_cast<std::size_t>(nRead);
     return true;
 }
-
 
 // A guess: the first pair end tag past the batch size closes a sixth-level
 // pair, so that the same containers are open after it. The parse of the
@@ -433,8 +432,8 @@ std::optional<ReportReadResult> StreamReader::TakeBatch(bool& bDone) {
     std::optional<Batch> batch = NextBatch(bQuick);
     // A NUL anywhere outweighs what the parser would say.
     if (m_nFirstNul != kNoOffset)
-        return Refusal(MakeReportReadFailure(ReportReadStatus::ContainsNul,
-                                             ContainsNulText(LineAndColumnAt(m_nFirstNul))));
+        return Refusal(
+            MakeReportReadFailure(ReportReadStatus::ContainsNul, ContainsNulText(LineAndColumnAt(m_nFirstNul))));
     if (!batch) return *m_failure;
     bool bParsed = ParseBatch(*batch);
     if (!bParsed && !m_failure && !batch->bFinal) {
@@ -490,9 +489,8 @@ ReportReadResult StreamReader::Refusal(const ReportReadResult& result) {
 }
 
 ReportReadResult StreamReader::NotWellFormed(const pugi::xml_parse_result& parsed, std::size_t nPrefix) {
-    const std::size_t nInBatch = static_cast<std::size_t>(parsed.offset) > nPrefix
-                                     ? static_cast<std::size_t>(parsed.offset) - nPrefix
-                                     : 0;
+    const std::size_t nInBatch =
+        static_cast<std::size_t>(parsed.offset) > nPrefix ? static_cast<std::size_t>(parsed.offset) - nPrefix : 0;
     return MakeReportReadFailure(ReportReadStatus::NotWellFormed,
                                  NotWellFormedText(parsed.description(), LineAndColumnAt(m_nStart + nInBatch)));
 }
@@ -504,18 +502,19 @@ std::string StreamReader::LineAndColumnAt(std::uint64_t nOffset) {
     std::unique_ptr<char[]> pPiece(new char[kPiece]);
     std::uint64_t nAt = 0, nLine = 1, nLineStart = 0;
     while (nAt < nOffset) {
-        const long nRead = m_source.ReadSome(pPiece.get(), static_cast<std::size_t>(
-                                                               std::min<std::uint64_t>(kPiece, nOffset - nAt)));
+        const long nRead =
+            m_source.ReadSome(pPiece.get(), static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, nOffset - nAt)));
         if (nRead <= 0) break;
-        for (const char* p = pPiece.get(); (p = static_cast<const char*>(std::memchr(
-                                                 p, '\n', static_cast<std::size_t>(pPiece.get() + nRead - p))));
+        for (const char* p = pPiece.get();
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pPiece.get() + nRead - p))));
              ++p) {
             ++nLine;
             nLineStart = nAt + static_cast<std::uint64_t>(p - pPiece.get()) + 1;
         }
         nAt += static_cast<std::uint64_t>(nRead);
     }
-    return LineAndColumnText(static_cast<std::size_t>(nLine), static_cast<std::size_t>(std::min(nAt, nOffset) - nLineStart + 1));
+    return LineAndColumnText(static_cast<std::size_t>(nLine),
+                             static_cast<std::size_t>(std::min(nAt, nOffset) - nLineStart + 1));
 }
 
 }  // namespace

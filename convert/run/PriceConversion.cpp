@@ -4,8 +4,10 @@
 #include "files/PathText.h"
 #include "forms/CheckedPriceRowWriter.h"
 #include "forms/XmlPriceOutput.h"
+#include "forms/XmlRowSpool.h"
 #include "report/ReportDocument.h"
 #include "report/ReportReader.h"
+#include "report/ReportStream.h"
 #include "run/ConversionState.h"
 #include "run/Messages.h"
 #include "run/PriceFileKind.h"
@@ -130,28 +132,34 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
         textStream.emplace(*textFile);
     }
 
-    // Read and checked before the date is asked: a broken report never shows the calendar.
-    ReportDocument report;
-    const ReportReadResult read = report.Load(droppedPath);
-    if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
-
-    XmlDocumentGuard xmlGuard;
-    std::optional<TextPriceRowWriter> textRows;
-    XmlPriceRowWriter xmlRows;
-    PriceRowWriter* pRows = &xmlRows;
-    if (textStream) {
-        pRows = &textRows.emplace(*textStream, g_nKind);
-    } else if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) {
-        return Stop(platform, *pStop);
-    }
-
+    // Read and checked before the date is asked: a broken report never shows
+    // the calendar. Text rows go straight to the temporary file; the rows of
+    // the XML kinds wait in the spool for the date.
     std::int32_t nEntryCount = 0;
     g_nErrorCount = 0;
-    CheckedPriceRowWriter checkedRows(*pRows, g_nKind, DeclaredEightBitCharset(report));
-    const ReportReadResult walked = ParseReportDocument(report, &checkedRows, &nEntryCount);
-    if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
-    const std::vector<PriceRowError>& errorRows = checkedRows.ErrorRows();
+    std::optional<TextPriceRowWriter> textRows;
+    XmlRowSpool xmlSpool;
+    std::optional<CheckedPriceRowWriter> checkedRows;
+    const ReportReadResult read = StreamReportFile(
+        droppedPath,
+        [&](const ReportDeclaration& declaration) -> PriceRowWriter* {
+            PriceRowWriter& rows =
+                textStream ? static_cast<PriceRowWriter&>(textRows.emplace(*textStream, g_nKind)) : xmlSpool;
+            return &checkedRows.emplace(rows, g_nKind, DeclaredEightBitCharset(declaration));
+        },
+        &nEntryCount);
+    if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
+    const std::vector<PriceRowError> noErrorRows;
+    const std::vector<PriceRowError>& errorRows = checkedRows ? checkedRows->ErrorRows() : noErrorRows;
     g_nErrorCount = ClampedErrorCount(errorRows.size());
+
+    XmlDocumentGuard xmlGuard;
+    if (!textStream) {
+        if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) return Stop(platform, *pStop);
+        std::string strError;
+        if (!xmlSpool.Replay([](PriceRow& row) { WriteXmlPriceRow(row); }, strError))
+            return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
+    }
 
     if (textFile) {
         if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");

@@ -148,8 +148,7 @@ std::string Difference(const ReadOutcome& whole, const ReadOutcome& streamed) {
     if (whole.strCharset != streamed.strCharset)
         return "character set \"" + whole.strCharset + "\" whole, \"" + streamed.strCharset + "\" streamed";
     if (whole.rows.size() != streamed.rows.size())
-        return std::to_string(whole.rows.size()) + " rows whole, " + std::to_string(streamed.rows.size()) +
-               " streamed";
+        return std::to_string(whole.rows.size()) + " rows whole, " + std::to_string(streamed.rows.size()) + " streamed";
     for (std::size_t i = 0; i < whole.rows.size(); ++i)
         if (whole.rows[i] != streamed.rows[i])
             return "row " + std::to_string(i + 1) + " is \"" + Printable(whole.rows[i]) + "\" whole, \"" +
@@ -172,12 +171,12 @@ namespace {
 
 const char* const kObjectNames[] = {"cusprdnum1", "num11",         "prdnum1", "prddsc1", "umcod1",
                                     "prcbyum1",   "CusDescUpper1", "Text3",   "other",   ""};
-const char* const kTexts[] = {"707",     " 12.50 ", "CHICKEN &amp; WINGS", "caf\xC3\xA9", "a\r\nb",
-                              "&#x41;",  "",        "&quot;x&apos;",       "  ",          "<![CDATA[ c ]]>",
-                              "<!--c-->"};
-const char* const kExtras[] = {"<!-- note -->", "<?pi data?>", "\n  ", "<Other a=\"1\"/>", "<Other>t</Other>",
-                               "<FormattedArea Type=\"Header\"><FormattedSections/></FormattedArea>",
-                               "<![CDATA[x]]>"};
+const char* const kTexts[] = {"707",           " 12.50 ", "CHICKEN &amp; WINGS", "caf\xC3\xA9", "a\r\nb", "&#x41;", "",
+                              "&quot;x&apos;", "  ",      "<![CDATA[ c ]]>",     "<!--c-->"};
+const char* const kExtras[] = {
+    "<!-- note -->",    "<?pi data?>",      "\n  ",
+    "<Other a=\"1\"/>", "<Other>t</Other>", "<FormattedArea Type=\"Header\"><FormattedSections/></FormattedArea>",
+    "<![CDATA[x]]>"};
 
 void AppendItem(std::string& strOut, Rng& rng) {
     strOut += "<FormattedArea Type=\"Details\"><FormattedSections><FormattedSection><FormattedReportObjects>";
@@ -313,7 +312,7 @@ std::string Mutate(const std::string& strInput, Rng& rng) {
                 const char* pszInsert = rng.Pick(kInsertions);
                 const std::string strInsert(pszInsert, pszInsert[0] == '<' && pszInsert[1] == '\0' ? 2
                                                        : pszInsert[0] == '\0'                      ? 1
-                                                                                                   : std::string_view(pszInsert).size());
+                                                                              : std::string_view(pszInsert).size());
                 strBytes.insert(rng.Percent(50) ? nBegin : nBegin + rng.Below(strToken.size() + 1), strInsert);
                 break;
             }

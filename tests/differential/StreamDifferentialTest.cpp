@@ -86,7 +86,8 @@ TEST(StreamDifferential, ProjectInputsAndTheirMutantsReadAlike) {
         // Large inputs are read slowly by the narrow cuts: fewer mutants.
         const std::size_t nMutants = (inputs[i].size() > 100000 ? 2 : 12) * CampaignFactor();
         for (std::size_t m = 0; m < nMutants; ++m)
-            ExpectAlike(Mutate(inputs[i], rng), "mutant " + std::to_string(m) + " of input " + std::to_string(i), tally);
+            ExpectAlike(Mutate(inputs[i], rng), "mutant " + std::to_string(m) + " of input " + std::to_string(i),
+                        tally);
     }
     ExpectVariety(tally);
 }
@@ -175,8 +176,8 @@ const TrapCase kTraps[] = {
     {"rowsBeforeRootNeverCloses", "<r>" + kOneItem + kOneItem, ReportReadStatus::NotWellFormed},
     {"strayEndTagAtTop", kReport + "</r>", ReportReadStatus::NotWellFormed},
     {"secondTopLevelElement", kReport + "<s>" + kOneItem + "</s>", ReportReadStatus::Ok},
-    {"pairEndTagInComment", "<r><FormattedAreaPair><!-- </FormattedAreaPair> --></FormattedAreaPair>" + kOneItem +
-                                "</r>",
+    {"pairEndTagInComment",
+     "<r><FormattedAreaPair><!-- </FormattedAreaPair> --></FormattedAreaPair>" + kOneItem + "</r>",
      ReportReadStatus::Ok},
     {"pairEndTagInAttribute", "<r><x a='</FormattedAreaPair>'/>" + kOneItem + "</r>", ReportReadStatus::Ok},
     {"pairEndTagInCdata", "<r><x><![CDATA[</FormattedAreaPair>]]></x>" + kOneItem + "</r>", ReportReadStatus::Ok},
