@@ -94,7 +94,9 @@ long ReportFileSource::ReadSome(char* pTo, std::size_t nRoom) {
     }
 }
 
-bool ReportFileSource::Rewind() { return m_pHandle && ::lseek(m_pHandle->nFd, 0, SEEK_SET) == 0; }
+bool ReportFileSource::Seek(std::uint64_t nOffset) {
+    return m_pHandle && ::lseek(m_pHandle->nFd, static_cast<off_t>(nOffset), SEEK_SET) == static_cast<off_t>(nOffset);
+}
 
 ReportReadResult ReportFileSource::Finish() {
     struct stat after {};
@@ -153,9 +155,10 @@ long ReportFileSource::ReadSome(char* pTo, std::size_t nRoom) {
     return -1;
 }
 
-bool ReportFileSource::Rewind() {
-    LARGE_INTEGER zero{};
-    return m_pHandle && SetFilePointerEx(m_pHandle->hFile, zero, nullptr, FILE_BEGIN);
+bool ReportFileSource::Seek(std::uint64_t nOffset) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(nOffset);
+    return m_pHandle && SetFilePointerEx(m_pHandle->hFile, distance, nullptr, FILE_BEGIN);
 }
 
 ReportReadResult ReportFileSource::Finish() {

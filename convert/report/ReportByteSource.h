@@ -18,8 +18,10 @@ public:
     // Up to nRoom bytes into pTo: the count, 0 at the end, -1 on a read
     // failure (errno says why).
     virtual long ReadSome(char* pTo, std::size_t nRoom) = 0;
-    // Back to the first byte, for the line and column of a refusal.
-    virtual bool Rewind() = 0;
+    // To the byte at nOffset from the start: a batch parsed in place is
+    // read again when the parser refuses it, and a refusal's line and
+    // column are counted from the first byte.
+    virtual bool Seek(std::uint64_t nOffset) = 0;
     // Checked once the reading is done: Ok, or why the bytes read can't be trusted.
     virtual ReportReadResult Finish() { return {}; }
 };
@@ -30,8 +32,9 @@ public:
     MemoryByteSource(const char* pData, std::size_t nSize, std::size_t nLargestRead = std::size_t(-1))
         : m_pData(pData), m_nSize(nSize), m_nLargestRead(nLargestRead ? nLargestRead : 1) {}
     long ReadSome(char* pTo, std::size_t nRoom) override;
-    bool Rewind() override {
-        m_nOffset = 0;
+    bool Seek(std::uint64_t nOffset) override {
+        if (nOffset > m_nSize) return false;
+        m_nOffset = static_cast<std::size_t>(nOffset);
         return true;
     }
 
@@ -54,7 +57,7 @@ public:
     // Ok, or why the file can't be read (not there, not a file, closed to us).
     ReportReadResult Open(const std::filesystem::path& path);
     long ReadSome(char* pTo, std::size_t nRoom) override;
-    bool Rewind() override;
+    bool Seek(std::uint64_t nOffset) override;
     ReportReadResult Finish() override;
 
 private:

@@ -11,8 +11,10 @@ namespace {
 constexpr const char* kAreaPair = "FormattedAreaPair";
 constexpr int kAreaPairLevels = 6;
 
-// Names are compared exactly, byte for byte.
-bool HasName(const char* pszName, const char* pszWanted) { return std::strcmp(pszName, pszWanted) == 0; }
+// Names are compared exactly, byte for byte; most differ in their first.
+bool HasName(const char* pszName, const char* pszWanted) {
+    return pszName[0] == pszWanted[0] && std::strcmp(pszName, pszWanted) == 0;
+}
 
 // Processing instructions have names too, so the type is checked on a match.
 bool IsNamed(pugi::xml_node node, const char* pszName) {

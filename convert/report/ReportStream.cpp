@@ -28,6 +28,9 @@ constexpr std::uint64_t kNoOffset = ~std::uint64_t(0);
 // A window, its batch's copy and the batch's document: measured, under four
 // times the window.
 constexpr std::uint64_t kWindowNeedPerByte = 4;
+// Before the window: the start tags of a batch's ancestors, so that a batch
+// is parsed where it lies.
+constexpr std::size_t kAncestorRoom = 4096;
 
 bool IsXmlSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
@@ -78,7 +81,8 @@ private:
     };
 
     // Window.
-    const char* At(std::uint64_t nOffset) const { return m_pWindow.get() + (nOffset - m_nBase); }
+    const char* At(std::uint64_t nOffset) const { return m_pWindow + (nOffset - m_nBase); }
+    char* At(std::uint64_t nOffset) { return m_pWindow + (nOffset - m_nBase); }
     std::uint64_t WindowEnd() const { return m_nBase + m_nLength; }
     bool Fill();
 
@@ -92,6 +96,7 @@ private:
     std::optional<Batch> NextBatch(bool& bQuick);
     std::optional<ReportReadResult> TakeBatch(bool& bDone);
     bool ParseBatch(const Batch& batch);
+    bool Reload();
     void WalkBatch(bool bRootClosed);
     void Walk(pugi::xml_node firstOfLevelOne);
 
@@ -104,7 +109,9 @@ private:
     std::int32_t* m_pnEntryCount;
     ReportStreamOptions m_options;
 
-    std::unique_ptr<char[]> m_pWindow;
+    // The window, behind room for the start tags of a batch's ancestors.
+    std::unique_ptr<char[]> m_pStorage;
+    char* m_pWindow = nullptr;
     std::size_t m_nCapacity;
     std::uint64_t m_nBase = 0;  // file offset of the window's first byte
     std::size_t m_nLength = 0;  // bytes held
@@ -115,7 +122,8 @@ private:
     std::uint64_t m_nStart = 0;         // where the next batch begins
     ScanState m_scan;                   // at m_nStart
     ScanState m_scanAfter;              // at the end of the batch the scanner found
-    std::unique_ptr<char[]> m_pBuffer;  // the batch behind its ancestors' tags
+    std::unique_ptr<char[]> m_pBuffer;  // a batch behind its ancestors' tags, when it can't be parsed in place
+    std::string m_strAfterBatch;         // the bytes the ancestors' end tags cover
     std::size_t m_nBufferCapacity = 0;
     pugi::xml_parse_result m_parsed;
     std::size_t m_nPrefix = 0;  // bytes of ancestors' tags before the batch
@@ -134,9 +142,9 @@ private:
 bool StreamReader::Fill() {
     if (m_failure || m_bEnd) return false;
     // The bytes before the batch are done with.
-    if (m_nStart > m_nBase) {
+    if (m_nStart > m_nBase && m_pWindow) {
         const std::size_t nDone = static_cast<std::size_t>(std::min<std::uint64_t>(m_nStart - m_nBase, m_nLength));
-        std::memmove(m_pWindow.get(), m_pWindow.get() + nDone, m_nLength - nDone);
+        std::memmove(m_pWindow, m_pWindow + nDone, m_nLength - nDone);
         m_nLength -= nDone;
         m_nBase += nDone;
     }
@@ -152,16 +160,17 @@ bool StreamReader::Fill() {
                                           std::to_string(std::max<std::size_t>(1, m_nCapacity / 1000000)) + " MB)");
             return false;
         }
-        std::unique_ptr<char[]> pGrown(new (std::nothrow) char[nCapacity]);
+        std::unique_ptr<char[]> pGrown(new (std::nothrow) char[kAncestorRoom + nCapacity]);
         if (!pGrown) {
             m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
             return false;
         }
-        if (m_nLength) std::memcpy(pGrown.get(), m_pWindow.get(), m_nLength);
-        m_pWindow = std::move(pGrown);
+        if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
+        m_pStorage = std::move(pGrown);
+        m_pWindow = m_pStorage.get() + kAncestorRoom;
         m_nCapacity = nCapacity;
     }
-    char* const pTo = m_pWindow.get() + m_nLength;
+    char* const pTo = m_pWindow + m_nLength;
     const long nRead = m_source.ReadSome(pTo, std::min(m_nCapacity - m_nLength, m_options.nLargestRead));
     if (nRead < 0) {
         m_failure = MakeReportReadFailure(ReportReadStatus::Unreadable,
@@ -192,12 +201,12 @@ std::optional<StreamReader::Batch> StreamReader::QuickBatchEnd() {
             // only where a byte is known to follow.
             if (pEnd && pEnd + kAreaPairEnd.size() < At(WindowEnd())) {
                 Batch batch;
-                batch.nEnd = m_nBase + static_cast<std::uint64_t>(pEnd - m_pWindow.get()) + kAreaPairEnd.size();
+                batch.nEnd = m_nBase + static_cast<std::uint64_t>(pEnd - m_pWindow) + kAreaPairEnd.size();
                 batch.openAfter = m_scan.open;
                 return batch;
             }
             // A tag may straddle the window's end.
-            nFrom = pEnd ? m_nBase + static_cast<std::uint64_t>(pEnd - m_pWindow.get())
+            nFrom = pEnd ? m_nBase + static_cast<std::uint64_t>(pEnd - m_pWindow)
                          : std::max(nFrom, WindowEnd() - std::min<std::uint64_t>(WindowEnd(), kAreaPairEnd.size() - 1));
         }
         // A batch that fills the window is left to the scanner, which may
@@ -210,7 +219,7 @@ std::optional<StreamReader::Batch> StreamReader::QuickBatchEnd() {
 ScanStep StreamReader::ScanToken(ScanState& state) const {
     const char* const p = At(state.nOffset);
     const char* const pEnd = At(WindowEnd());
-    const auto past = [&](const char* pAt) { return m_nBase + static_cast<std::uint64_t>(pAt - m_pWindow.get()); };
+    const auto past = [&](const char* pAt) { return m_nBase + static_cast<std::uint64_t>(pAt - m_pWindow); };
     if (*p != '<') {
         const char* pTag = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(pEnd - p)));
         state.nOffset = past(pTag ? pTag : pEnd);
@@ -342,25 +351,37 @@ std::optional<StreamReader::Batch> StreamReader::NextBatch(bool& bQuick) {
 }
 
 bool StreamReader::ParseBatch(const Batch& batch) {
-    std::size_t nSize = static_cast<std::size_t>(batch.nEnd - m_nStart);
+    const std::size_t nSize = static_cast<std::size_t>(batch.nEnd - m_nStart);
     m_nPrefix = 0;
     for (const std::string& strName : m_scan.open) m_nPrefix += strName.size() + 2;
     std::size_t nSuffix = 0;
     if (!batch.bFinal)
         for (const std::string& strName : batch.openAfter) nSuffix += strName.size() + 3;
     const std::size_t nTotal = m_nPrefix + nSize + nSuffix;
-    if (nTotal > m_nBufferCapacity) {
-        m_pBuffer.reset();
-        m_pBuffer.reset(new char[nTotal]);
-        m_nBufferCapacity = nTotal;
+    // Where the batch lies, its ancestors' start tags over the bytes before
+    // it and their end tags over the bytes after it (kept to be put back);
+    // else in a buffer of its own.
+    const bool bInPlace = m_nPrefix <= kAncestorRoom + (m_nStart - m_nBase) &&
+                          (batch.nEnd - m_nBase) + nSuffix <= m_nCapacity;
+    char* pBegin = nullptr;
+    if (bInPlace) {
+        pBegin = At(m_nStart) - m_nPrefix;
+        m_strAfterBatch.assign(At(batch.nEnd), nSuffix);
+    } else {
+        if (nTotal > m_nBufferCapacity) {
+            m_pBuffer.reset();
+            m_pBuffer.reset(new char[nTotal]);
+            m_nBufferCapacity = nTotal;
+        }
+        pBegin = m_pBuffer.get();
+        if (nSize) std::memcpy(pBegin + m_nPrefix, At(m_nStart), nSize);
     }
-    char* p = m_pBuffer.get();
+    char* p = pBegin;
     for (const std::string& strName : m_scan.open) {
         *p++ = '<';
         p = std::copy(strName.begin(), strName.end(), p);
         *p++ = '>';
     }
-    if (nSize) std::memcpy(p, At(m_nStart), nSize);
     p += nSize;
     if (!batch.bFinal) {
         for (auto it = batch.openAfter.rbegin(); it != batch.openAfter.rend(); ++it) {
@@ -370,21 +391,44 @@ bool StreamReader::ParseBatch(const Batch& batch) {
             *p++ = '>';
         }
     }
-    m_parsed = m_document.load_buffer_inplace(m_pBuffer.get(), nTotal, kReportParseOptions, pugi::encoding_utf8);
+    m_parsed = m_document.load_buffer_inplace(pBegin, nTotal, kReportParseOptions, pugi::encoding_utf8);
+    // A batch of the prolog or the epilog holds no element of its own; the
+    // document's root is looked for over all of them.
+    const bool bParsed =
+        m_parsed.status == pugi::status_ok || m_parsed.status == pugi::status_no_document_element;
+    if (bParsed) {
+        if (m_bFirstBatch) {
+            m_bFirstBatch = false;
+            m_declaration.encoding = DeclaredEncoding(m_document, m_bByteOrderMark);
+            if (m_declaration.encoding != TextEncoding::Utf8)
+                m_declaration.strEncodingName = m_document.first_child().attribute("encoding").value();
+        }
+        WalkBatch(batch.bFinal || batch.openAfter.empty());
+    }
+    m_document.reset();
+    if (bInPlace) {
+        if (nSuffix) std::memcpy(At(batch.nEnd), m_strAfterBatch.data(), nSuffix);
+        // The parser wrote into the batch: a batch read again is read again
+        // from the source.
+        if (!bParsed && !Reload()) return false;
+    }
     if (m_parsed.status == pugi::status_out_of_memory) {
         m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
         return false;
     }
-    // A batch of the prolog or the epilog holds no element of its own; the
-    // document's root is looked for over all of them.
-    if (m_parsed.status != pugi::status_ok && m_parsed.status != pugi::status_no_document_element) return false;
-    if (m_bFirstBatch) {
-        m_bFirstBatch = false;
-        m_declaration.encoding = DeclaredEncoding(m_document, m_bByteOrderMark);
-        if (m_declaration.encoding != TextEncoding::Utf8)
-            m_declaration.strEncodingName = m_document.first_child().attribute("encoding").value();
+    return bParsed;
+}
+
+// The window emptied and the source put back to the batch's start.
+bool StreamReader::Reload() {
+    if (!m_source.Seek(m_nStart)) {
+        m_failure = MakeReportReadFailure(ReportReadStatus::Unreadable,
+                                          "it cannot be read (" + std::string(std::strerror(errno)) + ")");
+        return false;
     }
-    WalkBatch(batch.bFinal || batch.openAfter.empty());
+    m_nBase = m_nStart;
+    m_nLength = 0;
+    m_bEnd = false;
     return true;
 }
 
@@ -497,7 +541,7 @@ ReportReadResult StreamReader::NotWellFormed(const pugi::xml_parse_result& parse
 
 // Counted from the first byte again: the window holds only the end.
 std::string StreamReader::LineAndColumnAt(std::uint64_t nOffset) {
-    if (!m_source.Rewind()) return "byte " + std::to_string(nOffset + 1);
+    if (!m_source.Seek(0)) return "byte " + std::to_string(nOffset + 1);
     constexpr std::size_t kPiece = std::size_t(64) << 10;
     std::unique_ptr<char[]> pPiece(new char[kPiece]);
     std::uint64_t nAt = 0, nLine = 1, nLineStart = 0;
