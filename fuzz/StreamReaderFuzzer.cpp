@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::string strReport(reinterpret_cast<const char*>(pData) + 2, nSize - 2);
     const std::string strDifference = Difference(ReadWhole(strReport), ReadStreamed(strReport, options));
     if (!strDifference.empty()) {
-        std::fprintf(stderr,
-                     "stream reader fuzzer: window %zu, batch %zu, reads of %zu%s: %s\n", options.nWindowBytes,
+        std::fprintf(stderr, "stream reader fuzzer: window %zu, batch %zu, reads of %zu%s: %s\n", options.nWindowBytes,
                      options.nBatchBytes, options.nLargestRead, options.bQuickBatchEnds ? "" : ", exact scanner",
                      strDifference.c_str());
         std::abort();

@@ -25,7 +25,7 @@ void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     ++m_nRow;
     const EightBitCharset* pCharset = m_charset ? &*m_charset : nullptr;
     std::string strReason = CheckPriceRow(m_nKind, row, pCharset);
-    if (!strReason.empty())
+    if (!strReason.empty() && ++m_nErrorRows <= kErrorRowsInABox)
         m_errorRows.push_back({m_nRow, ShownValue(row.strItemCode, pCharset, 64), std::move(strReason)});
     if (pCharset) {
         // The values the XML price document takes; its writer empties them after the row.

@@ -1,8 +1,8 @@
 #include "forms/XmlRowSpool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 #ifdef _WIN32

@@ -32,8 +32,8 @@ public:
 private:
     bool Spill();
 
-    std::string m_strBytes;         // rows not yet in the file
-    std::FILE* m_pFile = nullptr;   // once the rows outgrow memory
+    std::string m_strBytes;        // rows not yet in the file
+    std::FILE* m_pFile = nullptr;  // once the rows outgrow memory
     bool m_bFailed = false;
 };
 

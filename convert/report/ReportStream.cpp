@@ -123,7 +123,7 @@ private:
     ScanState m_scan;                   // at m_nStart
     ScanState m_scanAfter;              // at the end of the batch the scanner found
     std::unique_ptr<char[]> m_pBuffer;  // a batch behind its ancestors' tags, when it can't be parsed in place
-    std::string m_strAfterBatch;         // the bytes the ancestors' end tags cover
+    std::string m_strAfterBatch;        // the bytes the ancestors' end tags cover
     std::size_t m_nBufferCapacity = 0;
     pugi::xml_parse_result m_parsed;
     std::size_t m_nPrefix = 0;  // bytes of ancestors' tags before the batch
@@ -361,8 +361,8 @@ bool StreamReader::ParseBatch(const Batch& batch) {
     // Where the batch lies, its ancestors' start tags over the bytes before
     // it and their end tags over the bytes after it (kept to be put back);
     // else in a buffer of its own.
-    const bool bInPlace = m_nPrefix <= kAncestorRoom + (m_nStart - m_nBase) &&
-                          (batch.nEnd - m_nBase) + nSuffix <= m_nCapacity;
+    const bool bInPlace =
+        m_nPrefix <= kAncestorRoom + (m_nStart - m_nBase) && (batch.nEnd - m_nBase) + nSuffix <= m_nCapacity;
     char* pBegin = nullptr;
     if (bInPlace) {
         pBegin = At(m_nStart) - m_nPrefix;
@@ -394,8 +394,7 @@ bool StreamReader::ParseBatch(const Batch& batch) {
     m_parsed = m_document.load_buffer_inplace(pBegin, nTotal, kReportParseOptions, pugi::encoding_utf8);
     // A batch of the prolog or the epilog holds no element of its own; the
     // document's root is looked for over all of them.
-    const bool bParsed =
-        m_parsed.status == pugi::status_ok || m_parsed.status == pugi::status_no_document_element;
+    const bool bParsed = m_parsed.status == pugi::status_ok || m_parsed.status == pugi::status_no_document_element;
     if (bParsed) {
         if (m_bFirstBatch) {
             m_bFirstBatch = false;

@@ -40,13 +40,14 @@ bool NameSameFile(const std::filesystem::path& firstPath, const std::filesystem:
 // "Export Complete" with the entries written, or, when rows broke the row
 // check, the warning not to send the file with the number of error rows and
 // the rows themselves as details.
-Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowError>& errorRows) {
-    const MessageText& row = errorRows.empty() ? messages::kExportComplete : messages::kExportHadErrors;
-    const long nCount = errorRows.empty() ? static_cast<long>(nEntryCount) : static_cast<long>(errorRows.size());
+Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowError>& errorRows,
+                          std::size_t nErrorRows) {
+    const MessageText& row = nErrorRows == 0 ? messages::kExportComplete : messages::kExportHadErrors;
+    const long nCount = nErrorRows == 0 ? static_cast<long>(nEntryCount) : static_cast<long>(nErrorRows);
     char szText[256];
     std::snprintf(szText, sizeof szText, row.pszText, nCount);
     Message message = MakeMessage(row, szText);
-    message.strDetails = DescribePriceRowErrors(errorRows);
+    message.strDetails = DescribePriceRowErrors(errorRows, nErrorRows);
     return message;
 }
 
@@ -151,7 +152,8 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
     const std::vector<PriceRowError> noErrorRows;
     const std::vector<PriceRowError>& errorRows = checkedRows ? checkedRows->ErrorRows() : noErrorRows;
-    g_nErrorCount = ClampedErrorCount(errorRows.size());
+    const std::size_t nErrorRows = checkedRows ? checkedRows->ErrorRowCount() : 0;
+    g_nErrorCount = ClampedErrorCount(nErrorRows);
 
     XmlDocumentGuard xmlGuard;
     if (!textStream) {
@@ -169,9 +171,9 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
             return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
     }
 
-    platform.ShowMessage(CompletionMessage(nEntryCount, errorRows));
+    platform.ShowMessage(CompletionMessage(nEntryCount, errorRows, nErrorRows));
     platform.EndMainWindow();
-    return errorRows.empty() ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
+    return nErrorRows == 0 ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
 }
 
 // The run's boundary: nothing thrown gets past it. Whatever was half built
