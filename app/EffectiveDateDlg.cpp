@@ -110,8 +110,8 @@ void CEffectiveDate::OnBnClickedOk() {
     const QDate selected = m_ctlCalendar->selectedDate();
     const EffectiveDateCheck check =
         CheckEffectiveDate(CalendarDate{selected.year(), selected.month(), selected.day()});
-    if (!check.Accepted()) {
-        AfxMessageBox(MakeMessage(*check.pRefusal), this);
+    if (!check) {
+        AfxMessageBox(MakeMessage(check.Refusal()), this);
         return;
     }
     m_strEffectiveDate = QString::fromStdString(check.strDate);

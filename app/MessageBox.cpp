@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 
 namespace tarvex {
 

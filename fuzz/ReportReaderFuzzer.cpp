@@ -15,38 +15,34 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 
 #include "files/AtomicFileWriter.h"
 #include "forms/CheckedPriceRowWriter.h"
+#include "forms/TextPriceRowWriter.h"
 #include "forms/TextPriceStream.h"
-#include "forms/XmlDocWriter.h"
-#include "forms/XmlPriceOutput.h"
+#include "forms/XmlPriceRowWriter.h"
 #include "report/ElementText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportReader.h"
-#include "run/ConversionPlatform.h"
-#include "run/ConversionState.h"
 
 namespace {
 
 using namespace tarvex;
-
-// The walk asks for nothing but the effective date.
-class FuzzPlatform : public IConversionPlatform {
-public:
-    void ShowMessage(const Message&) override {}
-    std::optional<CalendarDate> AskEffectiveDate() override { return CalendarDate{2014, 6, 1}; }
-    std::optional<std::filesystem::path> DesktopFolder() override { return std::nullopt; }
-    void EndMainWindow() override {}
-};
 
 // Takes every write and keeps nothing: rows are formatted and handed on as in
 // a real run, at no cost in files.
 class NullFileSystem : public FileSystem {
 public:
     std::FILE* CreateExclusive(const std::filesystem::path&) override { return Sink(); }
-    bool Write(std::FILE*, const char*, std::size_t nSize) override {
+    bool Write(std::FILE*, const char* pData, std::size_t nSize) override {
         m_nBytes += nSize;
+        // Item tags are counted across pieces: the last bytes of one stay for the next.
+        static constexpr std::string_view kItemTag = "<Item ";
+        m_strTail.append(pData, nSize);
+        for (std::size_t i = m_strTail.find(kItemTag); i != std::string::npos; i = m_strTail.find(kItemTag, i + 1))
+            ++m_nItemTags;
+        if (m_strTail.size() >= kItemTag.size()) m_strTail.erase(0, m_strTail.size() - (kItemTag.size() - 1));
         return true;
     }
     bool Sync(std::FILE*) override { return true; }
@@ -55,8 +51,11 @@ public:
     bool Remove(const std::filesystem::path&) override { return true; }
 
     std::size_t m_nBytes = 0;
+    std::int32_t m_nItemTags = 0;  // "<Item " in what was written
 
 private:
+    std::string m_strTail;
+
     // A real stream that is never written to: the writers only pass it back here.
     // The null device, not tmpfile(): on Windows that creates its file in the
     // drive's root, which a user without administrator rights may not write.
@@ -111,20 +110,18 @@ void CheckErrorRows(const CheckedPriceRowWriter& rows, std::int32_t nEntries) {
 }
 
 std::int32_t WalkCountingOnly(const ReportDocument& document) {
-    g_nKind = KIND_NONE;
     std::int32_t nEntries = 0;
     ParseReportDocument(document, nullptr, &nEntries);
     return nEntries;
 }
 
-std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind nKind) {
-    g_nKind = nKind;
+std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind kind) {
     NullFileSystem fileSystem;
     AtomicFileWriter file("/nonexistent/tarvex-fuzz/price.txt", fileSystem);
     if (!file.Open()) return -1;
     TextPriceStream output(file);
-    TextPriceRowWriter textRows(output, nKind);
-    CheckedPriceRowWriter rows(textRows, nKind, DeclaredEightBitCharset(document));
+    TextPriceRowWriter textRows(output, kind);
+    CheckedPriceRowWriter rows(textRows, kind, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
     CheckErrorRows(rows, nEntries);
@@ -133,22 +130,17 @@ std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind nKind) {
 }
 
 std::int32_t WalkIntoXml(const ReportDocument& document) {
-    g_nKind = KIND_DM01;
-    FuzzPlatform platform;
     NullFileSystem fileSystem;
-    if (BeginXmlPriceDocument(platform, fileSystem)) Fail("no XML price document");
-    XmlPriceRowWriter xmlRows;
-    CheckedPriceRowWriter rows(xmlRows, KIND_DM01, DeclaredEightBitCharset(document));
+    AtomicFileWriter file("/nonexistent/tarvex-fuzz/dm01price.xml", fileSystem);
+    if (!file.Open()) return -1;
+    XmlPriceRowWriter xmlRows(file, "06/01/2014");
+    CheckedPriceRowWriter rows(xmlRows, PriceFileKind::KIND_DM01, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
     ParseReportDocument(document, &rows, &nEntries);
     CheckErrorRows(rows, nEntries);
-    // One Item per row under the Group element.
-    std::int32_t nItems = 0;
-    for (pugi::xml_node item = g_pGroupElement.child("Item"); item; item = item.next_sibling("Item")) ++nItems;
-    if (nItems != nEntries) Fail("the XML price document does not hold one item per row");
-    std::string strError;
-    if (EndXmlPriceDocument("/nonexistent/tarvex-fuzz/dm01price.xml", strError) != CXmlDocWriter::XML_SUCCESS)
-        Fail("the XML price document was not saved");
+    if (!xmlRows.EndDocument() || !file.Commit()) Fail("the XML price document was not written");
+    // One Item per row; values are escaped, so no value prints as a tag.
+    if (fileSystem.m_nItemTags != nEntries) Fail("the XML price document does not hold one item per row");
     return nEntries;
 }
 
@@ -159,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const ReportReadResult loaded = document.LoadBytes(reinterpret_cast<const char*>(pData), nSize);
     if (!loaded) {
         // A refusal must say why, as the message box will.
-        if (loaded.strDetail.empty() || DescribeReportReadFailure(loaded).empty()) Fail("a refusal without reason");
+        if (loaded.Description().empty()) Fail("a refusal without reason");
         return 0;
     }
     // Each text comes from its own node, and condensing and decoding never lengthen it.
@@ -167,9 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
     // Every kind hands the same rows on, so every walk counts the same.
     const std::int32_t nEntries = WalkCountingOnly(document);
-    if (WalkIntoText(document, KIND_A006) != nEntries) Fail("the a006 walk counted differently");
-    if (WalkIntoText(document, KIND_A005_A021) != nEntries) Fail("the a005 walk counted differently");
+    if (WalkIntoText(document, PriceFileKind::KIND_A006) != nEntries) Fail("the a006 walk counted differently");
+    if (WalkIntoText(document, PriceFileKind::KIND_A005_A021) != nEntries) Fail("the a005 walk counted differently");
     if (WalkIntoXml(document) != nEntries) Fail("the dm01 walk counted differently");
-    g_nKind = KIND_NONE;
     return 0;
 }

@@ -21,8 +21,8 @@ void OnOk(HWND hDlg, DateDialogResult& result) {
     SendDlgItemMessageW(hDlg, IDC_CALENDAR, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&selected));
     const CalendarDate date{selected.wYear, selected.wMonth, selected.wDay};
     const EffectiveDateCheck check = CheckEffectiveDate(date);
-    if (!check.Accepted()) {
-        ShowMessageBox(hDlg, MakeMessage(*check.pRefusal));
+    if (!check) {
+        ShowMessageBox(hDlg, MakeMessage(check.Refusal()));
         return;  // the dialog stays, the selection as it was
     }
     result.date = date;

@@ -1,7 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "WideText.h"
-#include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 
 #include <filesystem>
 

@@ -14,17 +14,17 @@ void ConvertToUtf8(std::string& strValue, const EightBitCharset& charset) {
 
 }  // namespace
 
-CheckedPriceRowWriter::CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind nKind,
+CheckedPriceRowWriter::CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind kind,
                                              std::optional<EightBitCharset> charset)
-    : m_writer(writer), m_nKind(nKind) {
+    : m_writer(writer), m_kind(kind) {
     // The text and CSV files keep the report's bytes as they are.
-    if (IsXmlKind(nKind)) m_charset = std::move(charset);
+    if (IsXmlKind(kind)) m_charset = std::move(charset);
 }
 
 void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     ++m_nRow;
     const EightBitCharset* pCharset = m_charset ? &*m_charset : nullptr;
-    std::string strReason = CheckPriceRow(m_nKind, row, pCharset);
+    std::string strReason = CheckPriceRow(m_kind, row, pCharset);
     if (!strReason.empty() && ++m_nErrorRows <= kErrorRowsInABox)
         m_errorRows.push_back({m_nRow, ShownValue(row.strItemCode, pCharset, 64), std::move(strReason)});
     if (pCharset) {

@@ -7,6 +7,7 @@
 
 #include "forms/PriceRow.h"
 #include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 #include "forms/PriceRowWriter.h"
 #include "report/EightBitCharset.h"
 #include "run/PriceFileKind.h"
@@ -20,7 +21,7 @@ namespace tarvex {
 class CheckedPriceRowWriter final : public PriceRowWriter {
 public:
     // charset: the report's 8-bit set, none when the report is UTF-8.
-    CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind nKind, std::optional<EightBitCharset> charset);
+    CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind kind, std::optional<EightBitCharset> charset);
 
     // Checks the next row (rows are numbered from 1), then writes it.
     void WriteRow(PriceRow& row) override;
@@ -31,7 +32,7 @@ public:
 
 private:
     PriceRowWriter& m_writer;
-    PriceFileKind m_nKind;
+    PriceFileKind m_kind;
     std::optional<EightBitCharset> m_charset;  // only for the XML kinds
     std::int32_t m_nRow = 0;
     std::vector<PriceRowError> m_errorRows;

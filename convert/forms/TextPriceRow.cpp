@@ -2,9 +2,9 @@
 
 namespace tarvex {
 
-std::string FormatTextPriceLine(PriceFileKind nKind, const PriceRow& row) {
+std::string FormatTextPriceLine(PriceFileKind kind, const PriceRow& row) {
     std::string strLine;
-    if (nKind == KIND_A006) {
+    if (kind == PriceFileKind::KIND_A006) {
         // "%s,%s": item code, amount
         strLine.reserve(row.strItemCode.size() + row.strAmount.size() + 1);
         strLine += row.strItemCode;
@@ -28,8 +28,8 @@ std::string FormatTextPriceLine(PriceFileKind nKind, const PriceRow& row) {
     return strLine;
 }
 
-void WriteTextPriceRow(TextPriceStream& output, PriceFileKind nKind, const PriceRow& row) {
-    output.Write(FormatTextPriceLine(nKind, row));
+void WriteTextPriceRow(TextPriceStream& output, PriceFileKind kind, const PriceRow& row) {
+    output.Write(FormatTextPriceLine(kind, row));
     output.Write("\n");
 }
 

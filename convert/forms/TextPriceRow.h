@@ -11,9 +11,9 @@ namespace tarvex {
 
 // The line for a row, without its line end. Values are inserted as they stand:
 // no quoting of their own, no escaping, no trimming, and no length limit.
-std::string FormatTextPriceLine(PriceFileKind nKind, const PriceRow& row);
+std::string FormatTextPriceLine(PriceFileKind kind, const PriceRow& row);
 
 // Writes the row's line and its line end; the row is only read.
-void WriteTextPriceRow(TextPriceStream& output, PriceFileKind nKind, const PriceRow& row);
+void WriteTextPriceRow(TextPriceStream& output, PriceFileKind kind, const PriceRow& row);
 
 }  // namespace tarvex

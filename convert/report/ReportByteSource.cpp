@@ -25,15 +25,16 @@ long MemoryByteSource::ReadSome(char* pTo, std::size_t nRoom) {
 
 namespace {
 
-ReportReadResult OpenFailure(int nError) {
-    if (nError == ENOENT || nError == ENOTDIR)
-        return MakeReportReadFailure(ReportReadStatus::NotFound, "the file does not exist");
-    return MakeReportReadFailure(ReportReadStatus::Unreadable,
-                                 "it cannot be opened (" + std::string(std::strerror(nError)) + ")");
+ReportReadResult SystemFailure(ReportReadStatus status, int nError) {
+    ReportReadResult result = MakeReportReadFailure(status);
+    result.nSystemError = nError;
+    return result;
 }
 
-ReportReadResult ChangedWhileRead() {
-    return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead, "it changed while it was being read");
+// A file that would not open: not there, or there and closed to this program.
+ReportReadResult OpenFailure(int nError) {
+    if (nError == ENOENT || nError == ENOTDIR) return MakeReportReadFailure(ReportReadStatus::NotFound);
+    return SystemFailure(ReportReadStatus::CannotOpen, nError);
 }
 
 }  // namespace
@@ -50,15 +51,19 @@ struct ReportFileSource::Handle {
 namespace {
 
 ReportReadResult NotRegular(mode_t nMode) {
-    return MakeReportReadFailure(ReportReadStatus::NotRegularFile,
-                                 S_ISDIR(nMode) ? "it is a folder, not a file" : "it is not a regular file");
+    return MakeReportReadFailure(S_ISDIR(nMode) ? ReportReadStatus::IsFolder : ReportReadStatus::NotRegularFile);
 }
 
-// Size and modification time: a program that rewrites the file in place
-// changes at least one of them.
+// The same file with the same content: its identity, size, modification time
+// and change time. A writer can put the modification time back; the change
+// time it can't set, and any write, such a reset, or the file's replacement
+// by another under its name moves it.
 bool SameContentStamp(const struct stat& before, const struct stat& after) {
-    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
-           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
+    const auto same = [](const struct timespec& first, const struct timespec& second) {
+        return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
+    };
+    return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size &&
+           same(before.st_mtim, after.st_mtim) && same(before.st_ctim, after.st_ctim);
 }
 
 }  // namespace
@@ -77,10 +82,14 @@ ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
     if (::fstat(pHandle->nFd, &pHandle->before) != 0 || !S_ISREG(pHandle->before.st_mode))
         return NotRegular(pHandle->before.st_mode);
 #ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(pHandle->nFd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint: larger read-ahead
+    ::posix_fadvise(pHandle->nFd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint: a longer read-ahead
 #endif
     m_pHandle = std::move(pHandle);
     return {};
+}
+
+std::uint64_t ReportFileSource::Size() const {
+    return m_pHandle ? static_cast<std::uint64_t>(m_pHandle->before.st_size) : 0;
 }
 
 long ReportFileSource::ReadSome(char* pTo, std::size_t nRoom) {
@@ -101,29 +110,49 @@ bool ReportFileSource::Seek(std::uint64_t nOffset) {
 ReportReadResult ReportFileSource::Finish() {
     struct stat after {};
     if (!m_pHandle || ::fstat(m_pHandle->nFd, &after) != 0 || !SameContentStamp(m_pHandle->before, after))
-        return ChangedWhileRead();
+        return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead);
     return {};
 }
 #else
+namespace {
+
+// The same file with the same content: its volume and file ID, size, last
+// write time and change time, at the file system's full resolution. A writer
+// can put the last write time back; the change time moves all the same.
+struct ContentStamp {
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER changeTime{};
+};
+
+bool ReadContentStamp(HANDLE hFile, ContentStamp& stamp) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandle(hFile, &stamp.info) ||
+        !GetFileInformationByHandleEx(hFile, FileBasicInfo, &basic, sizeof basic))
+        return false;
+    stamp.changeTime = basic.ChangeTime;
+    return true;
+}
+
+bool SameContentStamp(const ContentStamp& before, const ContentStamp& after) {
+    const BY_HANDLE_FILE_INFORMATION& first = before.info;
+    const BY_HANDLE_FILE_INFORMATION& second = after.info;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow && first.nFileSizeHigh == second.nFileSizeHigh &&
+           first.nFileSizeLow == second.nFileSizeLow &&
+           first.ftLastWriteTime.dwHighDateTime == second.ftLastWriteTime.dwHighDateTime &&
+           first.ftLastWriteTime.dwLowDateTime == second.ftLastWriteTime.dwLowDateTime &&
+           before.changeTime.QuadPart == after.changeTime.QuadPart;
+}
+
+}  // namespace
+
 struct ReportFileSource::Handle {
     HANDLE hFile = INVALID_HANDLE_VALUE;
-    BY_HANDLE_FILE_INFORMATION before{};
+    ContentStamp before;
     ~Handle() {
         if (hFile != INVALID_HANDLE_VALUE) CloseHandle(hFile);
     }
 };
-
-namespace {
-
-// Size and last write time, at the file system's full resolution: a program
-// that rewrites the file in place changes at least one of them.
-bool SameContentStamp(const BY_HANDLE_FILE_INFORMATION& before, const BY_HANDLE_FILE_INFORMATION& after) {
-    return before.nFileSizeHigh == after.nFileSizeHigh && before.nFileSizeLow == after.nFileSizeLow &&
-           before.ftLastWriteTime.dwHighDateTime == after.ftLastWriteTime.dwHighDateTime &&
-           before.ftLastWriteTime.dwLowDateTime == after.ftLastWriteTime.dwLowDateTime;
-}
-
-}  // namespace
 
 ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
     m_pHandle.reset();
@@ -131,19 +160,22 @@ ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
     const std::wstring strPath = ExtendedLengthPath(path);
     const DWORD nAttributes = GetFileAttributesW(strPath.c_str());
     if (nAttributes == INVALID_FILE_ATTRIBUTES) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
-    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return MakeReportReadFailure(ReportReadStatus::NotRegularFile, "it is a folder, not a file");
+    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY) return MakeReportReadFailure(ReportReadStatus::IsFolder);
     // Others may go on reading and writing it; a change is found at the end.
     auto pHandle = std::make_unique<Handle>();
     pHandle->hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (pHandle->hFile == INVALID_HANDLE_VALUE) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
-    if (GetFileType(pHandle->hFile) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(pHandle->hFile, &pHandle->before) ||
-        (pHandle->before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return MakeReportReadFailure(ReportReadStatus::NotRegularFile, "it is not a regular file");
+    if (GetFileType(pHandle->hFile) != FILE_TYPE_DISK || !ReadContentStamp(pHandle->hFile, pHandle->before) ||
+        (pHandle->before.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return MakeReportReadFailure(ReportReadStatus::NotRegularFile);
     m_pHandle = std::move(pHandle);
     return {};
+}
+
+std::uint64_t ReportFileSource::Size() const {
+    if (!m_pHandle) return 0;
+    return (std::uint64_t(m_pHandle->before.info.nFileSizeHigh) << 32) | m_pHandle->before.info.nFileSizeLow;
 }
 
 long ReportFileSource::ReadSome(char* pTo, std::size_t nRoom) {
@@ -162,10 +194,9 @@ bool ReportFileSource::Seek(std::uint64_t nOffset) {
 }
 
 ReportReadResult ReportFileSource::Finish() {
-    BY_HANDLE_FILE_INFORMATION after{};
-    if (!m_pHandle || !GetFileInformationByHandle(m_pHandle->hFile, &after) ||
-        !SameContentStamp(m_pHandle->before, after))
-        return ChangedWhileRead();
+    ContentStamp after;
+    if (!m_pHandle || !ReadContentStamp(m_pHandle->hFile, after) || !SameContentStamp(m_pHandle->before, after))
+        return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead);
     return {};
 }
 #endif

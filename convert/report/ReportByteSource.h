@@ -45,8 +45,8 @@ private:
     std::size_t m_nOffset = 0;
 };
 
-// The report file, opened and checked as the whole-file loader does: no
-// folder, device or pipe, and no change while it is read.
+// The report file: no folder, device or pipe, and no change while it is
+// read (its identity, size and times are the same at the end).
 class ReportFileSource final : public ReportByteSource {
 public:
     ReportFileSource();
@@ -56,6 +56,8 @@ public:
 
     // Ok, or why the file can't be read (not there, not a file, closed to us).
     ReportReadResult Open(const std::filesystem::path& path);
+    // The size the file had when it was opened.
+    std::uint64_t Size() const;
     long ReadSome(char* pTo, std::size_t nRoom) override;
     bool Seek(std::uint64_t nOffset) override;
     ReportReadResult Finish() override;

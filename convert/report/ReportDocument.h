@@ -4,6 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,31 +21,46 @@ enum class TextEncoding {
 };
 
 enum class ReportReadStatus {
-    Ok,                        // the document is loaded and the walk can begin
-    NotFound,                  // no file at that path
-    NotRegularFile,            // a folder, a device or a pipe
-    Unreadable,                // the file could not be opened or read
-    UnsupportedEncoding,       // UTF-16 or UTF-32, which this format never uses
-    ContainsNul,               // a NUL byte, which XML does not allow
-    NotWellFormed,             // the parser rejected it; detail has line and column
-    NoRootElement,             // empty, or no element at all
+    Ok,                   // the document is loaded and the walk can begin
+    NotFound,             // no file at that path
+    IsFolder,             // a folder, not a file
+    NotRegularFile,       // a device, a pipe or a socket
+    CannotOpen,           // the file would not open; nSystemError says why
+    CannotRead,           // a read failed; nSystemError says why
+    TooLarge,             // refused before loading: it needs nGigabytesNeeded, more than is available
+    ElementTooLarge,      // refused before it was read whole: one element beyond nMegabytes, more than the memory holds
+    OutOfMemory,          // the memory ran out while it was loaded
+    ChangedWhileRead,     // another program wrote to it while it was read
+    Empty,                // the file holds no byte
+    UnsupportedEncoding,  // pszEncoding (UTF-16 or UTF-32), which this format never uses
+    ContainsNul,          // a NUL byte, which XML does not allow, at nLine and nColumn
+    NotWellFormed,        // the parser's pszParserReason, at nLine and nColumn or at byte nOffset
+    NoRootElement,        // no element at all
+    RootEmpty,            // the root element holds no child node
     RootStartsWithNonElement,  // the root's first child node is not an element
-    OutOfMemory,               // the memory ran out while it was loaded
-    TooLarge,                  // refused before loading: it would need more memory than is available
-    ChangedWhileRead,          // another program wrote to it while it was read
 };
 
+// How reading a report went, in the shape of pugixml's xml_parse_result: the
+// status and the facts it needs as fields, the words in Description().
 struct ReportReadResult {
     ReportReadStatus status = ReportReadStatus::Ok;
-    std::string strDetail;  // the reason, e.g. "it is not well-formed XML (...)"
+    int nSystemError = 0;                // errno value: CannotOpen, CannotRead
+    std::uint64_t nGigabytesNeeded = 0;  // TooLarge
+    std::uint64_t nMegabytes = 0;        // ElementTooLarge
+    const char* pszEncoding = "";        // UnsupportedEncoding
+    const char* pszParserReason = "";    // NotWellFormed
+    std::size_t nLine = 0;               // ContainsNul, NotWellFormed; 0: only nOffset is known
+    std::size_t nColumn = 0;
+    std::size_t nOffset = 0;  // NotWellFormed: the byte the parser stopped at, counted from 0
 
     explicit operator bool() const { return status == ReportReadStatus::Ok; }
+    // Why the report can't be read, in the user's words ("it is not well-formed
+    // XML (...)"), to follow "Cannot read the report file: "; empty for Ok.
+    std::string Description() const;
 };
 
-ReportReadResult MakeReportReadFailure(ReportReadStatus status, std::string strDetail);
-
-// The message shown when a report can't be read: "Cannot read the report file: ...".
-std::string DescribeReportReadFailure(const ReportReadResult& result);
+// A failed result of that status with no further facts.
+ReportReadResult MakeReportReadFailure(ReportReadStatus status);
 
 // How the report is parsed: comments and processing instructions are kept
 // because they decide what an element's first child node is; entities and line
@@ -52,21 +69,13 @@ std::string DescribeReportReadFailure(const ReportReadResult& result);
 constexpr unsigned kReportParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
                                          pugi::parse_declaration | pugi::parse_doctype | pugi::parse_embed_pcdata;
 
-constexpr const char* kReportOutOfMemory = "there is not enough memory to load it";
-
 // The wide encodings that 8-bit parsing would misread ("UTF-16", "UTF-32"),
 // named from a file's first four bytes; null for any other start.
 const char* WideEncodingName(const char* pData, std::size_t nSize);
-ReportReadResult WideEncodingFailure(const char* pszWide);
 
 // How the texts of a parsed document are decoded: from its declaration, the
 // first node of the document, unless a byte-order mark said UTF-8.
 TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark);
-
-// The words of the refusals, the same from every reader.
-std::string LineAndColumnText(std::size_t nLine, std::size_t nColumn);
-std::string NotWellFormedText(const std::string& strDescription, const std::string& strWhere);
-std::string ContainsNulText(const std::string& strWhere);
 
 // Report bytes are allocated with malloc (large ones aligned for huge pages).
 struct FreeReportBytes {
@@ -90,7 +99,7 @@ public:
     TextEncoding Encoding() const { return m_encoding; }
 
 private:
-    ReportReadResult Parse(std::size_t nFirstNul, std::size_t& nErrorOffset);
+    ReportReadResult Parse(std::size_t nFirstNul);
     void Clear();
 
     std::unique_ptr<char, FreeReportBytes> m_pBuffer;  // the file's bytes; the document points into them

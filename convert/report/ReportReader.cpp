@@ -79,30 +79,26 @@ ObjectTarget TargetOfObject(std::string_view strObjectName) {
 
 }  // namespace
 
-ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
-                                 std::int32_t* pnEntryCount) {
-    ReportDocument document;
-    const ReportReadResult loaded = document.Load(reportPath);
-    if (!loaded) return loaded;
-    return ParseReportDocument(document, pWriter, pnEntryCount);
+ReportReadResult CheckReportStart(const ReportDocument& document) {
+    const pugi::xml_node root = document.Root();
+    if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement);
+    const FirstChildNode first = FindFirstChildNode(root, document.Encoding());
+    if (first.kind != FirstChildNode::Kind::Element) return RootFirstChildFailure(first.kind);
+    return {};
 }
 
 ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount) {
-    const pugi::xml_node root = document.Root();
-    if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
+    const ReportReadResult start = CheckReportStart(document);
+    if (!start) return start;
     const TextEncoding encoding = document.Encoding();
-    const FirstChildNode first = FindFirstChildNode(root, encoding);
-    if (first.kind != FirstChildNode::Kind::Element) return RootFirstChildFailure(first.kind);
-    WalkAreaPairs(first.element, encoding, pWriter, pnEntryCount);
+    WalkAreaPairs(FindFirstChildNode(document.Root(), encoding).element, encoding, pWriter, pnEntryCount);
     return {};
 }
 
 ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind) {
-    return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement,
-                                 kind == FirstChildNode::Kind::None
-                                     ? "its root element is empty"
-                                     : "its root element does not begin with an element");
+    return MakeReportReadFailure(kind == FirstChildNode::Kind::None ? ReportReadStatus::RootEmpty
+                                                                    : ReportReadStatus::RootStartsWithNonElement);
 }
 
 void WalkAreaPairs(pugi::xml_node firstOfLevelOne, TextEncoding encoding, PriceRowWriter* pWriter,
@@ -127,9 +123,8 @@ void WalkAreaPairs(pugi::xml_node firstOfLevelOne, TextEncoding encoding, PriceR
     }
 }
 
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
-                                 std::int32_t* pnEntryCount) {
-    std::int32_t nResult = 0;
+void ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+                         std::int32_t* pnEntryCount) {
     for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
         for (auto sections = FirstChildNamed(area, "FormattedSections"); sections;
              sections = NextNamed(sections, "FormattedSections"))
@@ -137,12 +132,11 @@ std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding,
                  section = NextNamed(section, "FormattedSection"))
                 for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
                      objects = NextNamed(objects, "FormattedReportObjects"))
-                    nResult = ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
-    return nResult;
+                    ParseReportObjects(FirstChildElement(objects), encoding, pWriter, pnEntryCount);
 }
 
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
-                                std::int32_t* pnEntryCount) {
+void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+                        std::int32_t* pnEntryCount) {
     // Both carry over from one report object to the next within this element.
     PriceRow row;
     std::string strObjectName;
@@ -171,7 +165,6 @@ std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encodin
             }
         }
     }
-    return 0;
 }
 
 }  // namespace tarvex

@@ -11,18 +11,17 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 namespace tarvex {
 
-// Loads the report and hands its rows to pWriter; with no writer the rows are
-// only counted. Adds one to *pnEntryCount (when given) for every row. A
-// failed result means the walk could not begin and no row was written.
-ReportReadResult ParseReportFile(const std::filesystem::path& reportPath, PriceRowWriter* pWriter,
-                                 std::int32_t* pnEntryCount);
+// Whether the walk can begin: the document has a root element whose first
+// child node is an element. A failed result says why; the run checks it
+// before it asks for anything.
+ReportReadResult CheckReportStart(const ReportDocument& document);
 
-// The same walk over a document already loaded.
+// Walks the document and hands its rows to pWriter; with no writer the rows
+// are only counted. Adds one to *pnEntryCount (when given) for every row. A
+// failed result is the start's check: the walk did not begin and no row was written.
 ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
                                      std::int32_t* pnEntryCount);
 
@@ -37,13 +36,12 @@ void WalkAreaPairs(pugi::xml_node firstOfLevelOne, TextEncoding encoding, PriceR
                    std::int32_t* pnEntryCount);
 
 // From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
-// Always 0.
-std::int32_t ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
-                                 std::int32_t* pnEntryCount);
+void ParseDetailAreaPair(pugi::xml_node areaPair, TextEncoding encoding, PriceRowWriter* pWriter,
+                         std::int32_t* pnEntryCount);
 
 // Reads the report objects from firstObject (the first child element of a
-// FormattedReportObjects element, or none) and its following siblings. Always 0.
-std::int32_t ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
-                                std::int32_t* pnEntryCount);
+// FormattedReportObjects element, or none) and its following siblings.
+void ParseReportObjects(pugi::xml_node firstObject, TextEncoding encoding, PriceRowWriter* pWriter,
+                        std::int32_t* pnEntryCount);
 
 }  // namespace tarvex

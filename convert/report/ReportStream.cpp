@@ -102,7 +102,7 @@ private:
 
     ReportReadResult Refusal(const ReportReadResult& result);
     ReportReadResult NotWellFormed(const pugi::xml_parse_result& parsed, std::size_t nPrefix);
-    std::string LineAndColumnAt(std::uint64_t nOffset);
+    ReportReadResult RefusalAt(ReportReadStatus status, std::uint64_t nOffset);
 
     ReportByteSource& m_source;
     const RowWriterSource& m_rowsFor;
@@ -154,15 +154,13 @@ bool StreamReader::Fill() {
         const std::size_t nCapacity = m_pWindow ? m_nCapacity * 2 : m_nCapacity;
         const std::optional<std::uint64_t> available = AvailableMemoryBytes();
         if (nCapacity < m_nCapacity || (available && std::uint64_t(nCapacity) > *available / kWindowNeedPerByte)) {
-            m_failure =
-                MakeReportReadFailure(ReportReadStatus::TooLarge,
-                                      "one of its elements is too large for the memory available (more than " +
-                                          std::to_string(std::max<std::size_t>(1, m_nCapacity / 1000000)) + " MB)");
+            m_failure = MakeReportReadFailure(ReportReadStatus::ElementTooLarge);
+            m_failure->nMegabytes = std::max<std::size_t>(1, m_nCapacity / 1000000);
             return false;
         }
         std::unique_ptr<char[]> pGrown(new (std::nothrow) char[kAncestorRoom + nCapacity]);
         if (!pGrown) {
-            m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
+            m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory);
             return false;
         }
         if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
@@ -173,8 +171,8 @@ bool StreamReader::Fill() {
     char* const pTo = m_pWindow + m_nLength;
     const long nRead = m_source.ReadSome(pTo, std::min(m_nCapacity - m_nLength, m_options.nLargestRead));
     if (nRead < 0) {
-        m_failure = MakeReportReadFailure(ReportReadStatus::Unreadable,
-                                          "it cannot be read (" + std::string(std::strerror(errno)) + ")");
+        m_failure = MakeReportReadFailure(ReportReadStatus::CannotRead);
+        m_failure->nSystemError = errno;
         return false;
     }
     if (nRead == 0) {
@@ -412,7 +410,7 @@ bool StreamReader::ParseBatch(const Batch& batch) {
         if (!bParsed && !Reload()) return false;
     }
     if (m_parsed.status == pugi::status_out_of_memory) {
-        m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory, kReportOutOfMemory);
+        m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory);
         return false;
     }
     return bParsed;
@@ -421,8 +419,8 @@ bool StreamReader::ParseBatch(const Batch& batch) {
 // The window emptied and the source put back to the batch's start.
 bool StreamReader::Reload() {
     if (!m_source.Seek(m_nStart)) {
-        m_failure = MakeReportReadFailure(ReportReadStatus::Unreadable,
-                                          "it cannot be read (" + std::string(std::strerror(errno)) + ")");
+        m_failure = MakeReportReadFailure(ReportReadStatus::CannotRead);
+        m_failure->nSystemError = errno;
         return false;
     }
     m_nBase = m_nStart;
@@ -474,9 +472,7 @@ std::optional<ReportReadResult> StreamReader::TakeBatch(bool& bDone) {
     bool bQuick = false;
     std::optional<Batch> batch = NextBatch(bQuick);
     // A NUL anywhere outweighs what the parser would say.
-    if (m_nFirstNul != kNoOffset)
-        return Refusal(
-            MakeReportReadFailure(ReportReadStatus::ContainsNul, ContainsNulText(LineAndColumnAt(m_nFirstNul))));
+    if (m_nFirstNul != kNoOffset) return Refusal(RefusalAt(ReportReadStatus::ContainsNul, m_nFirstNul));
     if (!batch) return *m_failure;
     bool bParsed = ParseBatch(*batch);
     if (!bParsed && !m_failure && !batch->bFinal) {
@@ -513,14 +509,18 @@ ReportReadResult StreamReader::Read() {
     while (WindowEnd() < 4 && Fill()) {
     }
     if (m_failure) return *m_failure;
-    if (WindowEnd() == 0) return Refusal(MakeReportReadFailure(ReportReadStatus::NoRootElement, "the file is empty"));
-    if (const char* pszWide = WideEncodingName(At(0), m_nLength)) return Refusal(WideEncodingFailure(pszWide));
+    if (WindowEnd() == 0) return Refusal(MakeReportReadFailure(ReportReadStatus::Empty));
+    if (const char* pszWide = WideEncodingName(At(0), m_nLength)) {
+        ReportReadResult refusal = MakeReportReadFailure(ReportReadStatus::UnsupportedEncoding);
+        refusal.pszEncoding = pszWide;
+        return Refusal(refusal);
+    }
     m_bByteOrderMark = m_nLength >= 3 && std::memcmp(At(0), "\xEF\xBB\xBF", 3) == 0;
     m_nStart = m_scan.nOffset = m_bByteOrderMark ? 3 : 0;
     for (bool bDone = false; !bDone;)
         if (std::optional<ReportReadResult> refusal = TakeBatch(bDone)) return *refusal;
     if (const ReportReadResult finished = m_source.Finish(); !finished) return finished;
-    if (!m_bRootSeen) return MakeReportReadFailure(ReportReadStatus::NoRootElement, "it holds no root element");
+    if (!m_bRootSeen) return MakeReportReadFailure(ReportReadStatus::NoRootElement);
     if (m_firstChild == FirstChild::Refused) return RootFirstChildFailure(m_refusedKind);
     return {};
 }
@@ -534,13 +534,17 @@ ReportReadResult StreamReader::Refusal(const ReportReadResult& result) {
 ReportReadResult StreamReader::NotWellFormed(const pugi::xml_parse_result& parsed, std::size_t nPrefix) {
     const std::size_t nInBatch =
         static_cast<std::size_t>(parsed.offset) > nPrefix ? static_cast<std::size_t>(parsed.offset) - nPrefix : 0;
-    return MakeReportReadFailure(ReportReadStatus::NotWellFormed,
-                                 NotWellFormedText(parsed.description(), LineAndColumnAt(m_nStart + nInBatch)));
+    ReportReadResult refusal = RefusalAt(ReportReadStatus::NotWellFormed, m_nStart + nInBatch);
+    refusal.pszParserReason = parsed.description();
+    return refusal;
 }
 
-// Counted from the first byte again: the window holds only the end.
-std::string StreamReader::LineAndColumnAt(std::uint64_t nOffset) {
-    if (!m_source.Seek(0)) return "byte " + std::to_string(nOffset + 1);
+// A refusal at the byte at nOffset, its line and column counted from the
+// first byte again (the window holds only the end); without them the byte is told.
+ReportReadResult StreamReader::RefusalAt(ReportReadStatus status, std::uint64_t nOffset) {
+    ReportReadResult result = MakeReportReadFailure(status);
+    result.nOffset = static_cast<std::size_t>(nOffset);
+    if (!m_source.Seek(0)) return result;
     constexpr std::size_t kPiece = std::size_t(64) << 10;
     std::unique_ptr<char[]> pPiece(new char[kPiece]);
     std::uint64_t nAt = 0, nLine = 1, nLineStart = 0;
@@ -556,8 +560,9 @@ std::string StreamReader::LineAndColumnAt(std::uint64_t nOffset) {
         }
         nAt += static_cast<std::uint64_t>(nRead);
     }
-    return LineAndColumnText(static_cast<std::size_t>(nLine),
-                             static_cast<std::size_t>(std::min(nAt, nOffset) - nLineStart + 1));
+    result.nLine = static_cast<std::size_t>(nLine);
+    result.nColumn = static_cast<std::size_t>(std::min(nAt, nOffset) - nLineStart + 1);
+    return result;
 }
 
 }  // namespace

@@ -54,25 +54,26 @@ std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText) {
     return date;
 }
 
+const MessageText& EffectiveDateCheck::Refusal() const {
+    switch (status) {
+        case EffectiveDateStatus::NotAnAcceptedDay:
+            return messages::kEffectiveDateNotSunday;
+        case EffectiveDateStatus::Accepted:  // nothing to refuse; the nearest text all the same
+        case EffectiveDateStatus::NotACalendarDate:
+            break;
+    }
+    return messages::kEffectiveDateMalformed;
+}
+
 EffectiveDateCheck CheckEffectiveDate(const CalendarDate& date) {
     EffectiveDateCheck check;
     if (!IsValidCalendarDate(date))
-        check.pRefusal = &messages::kEffectiveDateMalformed;
+        check.status = EffectiveDateStatus::NotACalendarDate;
     else if (!IsAcceptedEffectiveDay(date))
-        check.pRefusal = &messages::kEffectiveDateNotSunday;
+        check.status = EffectiveDateStatus::NotAnAcceptedDay;
     else
         check.strDate = FormatEffectiveDate(date);
     return check;
-}
-
-EffectiveDateCheck CheckEffectiveDate(std::string_view strText) {
-    const std::optional<CalendarDate> date = ParseEffectiveDate(strText);
-    if (!date) {
-        EffectiveDateCheck check;
-        check.pRefusal = &messages::kEffectiveDateMalformed;
-        return check;
-    }
-    return CheckEffectiveDate(*date);
 }
 
 }  // namespace tarvex

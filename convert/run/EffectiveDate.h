@@ -30,17 +30,24 @@ std::string FormatEffectiveDate(const CalendarDate& date);
 // Reads exactly "MM/DD/YYYY" naming a real calendar date; none otherwise.
 std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText);
 
-// The effective-date rule: the date as it goes into the price document, or
-// the refusal to show.
+enum class EffectiveDateStatus {
+    Accepted,          // a calendar date on a day the rule allows
+    NotACalendarDate,  // no such day: month 13, 30 February, or nothing handed over
+    NotAnAcceptedDay,  // a real day, but neither a Sunday nor a Friday
+};
+
+// The effective-date rule's answer: the date as it goes into the price
+// document, or why it is refused.
 struct EffectiveDateCheck {
-    std::string strDate;                    // "MM/DD/YYYY" when accepted
-    const MessageText* pRefusal = nullptr;  // set when refused
-    bool Accepted() const { return pRefusal == nullptr; }
+    EffectiveDateStatus status = EffectiveDateStatus::Accepted;
+    std::string strDate;  // "MM/DD/YYYY" when accepted
+
+    explicit operator bool() const { return status == EffectiveDateStatus::Accepted; }
+    // The refusal to show for a refused date.
+    const MessageText& Refusal() const;
 };
 
 // A day that is no calendar date, or that no day of the week allows, is refused.
 EffectiveDateCheck CheckEffectiveDate(const CalendarDate& date);
-// The same for a date written out "MM/DD/YYYY": a malformed text is refused too.
-EffectiveDateCheck CheckEffectiveDate(std::string_view strText);
 
 }  // namespace tarvex

@@ -3,12 +3,12 @@
 #include "files/AtomicFileWriter.h"
 #include "files/PathText.h"
 #include "forms/CheckedPriceRowWriter.h"
-#include "forms/XmlPriceOutput.h"
+#include "forms/TextPriceRowWriter.h"
+#include "forms/XmlPriceRowWriter.h"
 #include "forms/XmlRowSpool.h"
 #include "report/ReportDocument.h"
-#include "report/ReportReader.h"
 #include "report/ReportStream.h"
-#include "run/ConversionState.h"
+#include "run/EffectiveDate.h"
 #include "run/Messages.h"
 #include "run/PriceFileKind.h"
 
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -51,24 +50,12 @@ Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowEr
     return message;
 }
 
-// The process-wide count is 16 bits wide; it stops at its largest value
-// rather than wrap round to a count that would read as no errors.
-std::int16_t ClampedErrorCount(std::size_t nErrorRows) {
-    constexpr std::size_t kLargest = std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(nErrorRows < kLargest ? nErrorRows : kLargest);
-}
-
 // A reason as a sentence of its own, to follow a message that ends in a full stop.
 std::string AsSentence(std::string strReason) {
     if (!strReason.empty() && strReason[0] >= 'a' && strReason[0] <= 'z')
         strReason[0] = static_cast<char>(strReason[0] - 'a' + 'A');
     return " " + strReason + ".";
 }
-
-// Releases the XML writer on every way out of a run.
-struct XmlDocumentGuard {
-    ~XmlDocumentGuard() { DiscardXmlPriceDocument(); }
-};
 
 // Holds the one run of the process; a second one finds it taken.
 class RunInProgress {
@@ -102,74 +89,82 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
     return Stop(platform, MakeMessage(row, row.pszText + strReason));
 }
 
-// The GUI's text as it stands; the command line also names the report.
+// "Cannot read the report file: " and the reason; the command line also names the report.
 Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
-    Message message = MakeMessage(messages::kReportUnreadable, DescribeReportReadFailure(read));
-    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + read.strDetail + ".";
+    const std::string strReason = read.Description();
+    Message message = MakeMessage(messages::kReportUnreadable, messages::kReportUnreadable.pszText + strReason + ".");
+    message.strCommandLineText = "Cannot read the report file " + PathText(reportPath) + ": " + strReason + ".";
     return message;
 }
 
+// The effective date of an XML kind, asked once the report is known to be
+// sound. A front end's dialog applies the rule too, but a price file never
+// carries a day the rule refuses. None: the user gave no date.
+std::optional<EffectiveDateCheck> AskEffectiveDate(IConversionPlatform& platform) {
+    const std::optional<CalendarDate> date = platform.AskEffectiveDate();
+    if (!date) return std::nullopt;
+    return CheckEffectiveDate(*date);
+}
+
 ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
-    g_nKind = DetectPriceFileKind(droppedPath);
-    if (g_nKind == KIND_NONE) return Stop(platform, messages::kNoKindCode);
+    const PriceFileKind kind = DetectPriceFileKind(droppedPath);
+    if (kind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
     // A relative folder would put the price file wherever the program runs.
     const std::optional<std::filesystem::path> desktop = platform.DesktopFolder();
     if (!desktop || desktop->empty() || desktop->is_relative()) return Stop(platform, messages::kNoDesktopFolder);
-    const std::filesystem::path outputPath = *desktop / PriceFileName(g_nKind, droppedPath);
+    const std::filesystem::path outputPath = *desktop / PriceFileName(kind, droppedPath);
     if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
-    std::optional<AtomicFileWriter> textFile;
-    std::optional<TextPriceStream> textStream;
+    // Opening refuses a read-only target, so that happens before the report is read.
+    AtomicFileWriter priceFile(outputPath, fileSystem);
+    if (!priceFile.Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(priceFile.ErrorText()));
     // No temporary file stays beside the target while a stop message is up.
     auto stopAfterOpen = [&](const Message& message) {
-        if (textFile) textFile->Abandon();
+        priceFile.Abandon();
         return Stop(platform, message);
     };
-    if (IsTextKind(g_nKind)) {
-        // Opening refuses a read-only target, so that happens before the report is read.
-        textFile.emplace(outputPath, fileSystem);
-        if (!textFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(textFile->ErrorText()));
-        textStream.emplace(*textFile);
-    }
 
-    // Read and checked before the date is asked: a broken report never shows
-    // the calendar. Text rows go straight to the temporary file; the rows of
-    // the XML kinds wait in the spool for the date.
-    std::int32_t nEntryCount = 0;
-    g_nErrorCount = 0;
+    // Read once and checked before the date is asked: a broken report never
+    // shows the calendar. Text rows go straight into the temporary file; the
+    // rows of the XML kinds wait in the spool for the date.
+    std::optional<TextPriceStream> textStream;
     std::optional<TextPriceRowWriter> textRows;
     XmlRowSpool xmlSpool;
+    PriceRowWriter& rows = IsXmlKind(kind) ? static_cast<PriceRowWriter&>(xmlSpool)
+                                           : textRows.emplace(textStream.emplace(priceFile), kind);
     std::optional<CheckedPriceRowWriter> checkedRows;
+    std::int32_t nEntryCount = 0;
     const ReportReadResult read = StreamReportFile(
         droppedPath,
-        [&](const ReportDeclaration& declaration) -> PriceRowWriter* {
-            PriceRowWriter& rows =
-                textStream ? static_cast<PriceRowWriter&>(textRows.emplace(*textStream, g_nKind)) : xmlSpool;
-            return &checkedRows.emplace(rows, g_nKind, DeclaredEightBitCharset(declaration));
+        [&](const ReportDeclaration& declaration) {
+            return &checkedRows.emplace(rows, kind, DeclaredEightBitCharset(declaration));
         },
         &nEntryCount);
     if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
     const std::vector<PriceRowError> noErrorRows;
     const std::vector<PriceRowError>& errorRows = checkedRows ? checkedRows->ErrorRows() : noErrorRows;
     const std::size_t nErrorRows = checkedRows ? checkedRows->ErrorRowCount() : 0;
-    g_nErrorCount = ClampedErrorCount(nErrorRows);
 
-    XmlDocumentGuard xmlGuard;
-    if (!textStream) {
-        if (const MessageText* pStop = BeginXmlPriceDocument(platform, fileSystem)) return Stop(platform, *pStop);
+    std::optional<XmlPriceRowWriter> xmlRows;
+    if (IsXmlKind(kind)) {
+        std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
+        if (!date) return stopAfterOpen(MakeMessage(messages::kEffectiveDateMissing));
+        if (!*date) return stopAfterOpen(MakeMessage(date->Refusal()));
+        xmlRows.emplace(priceFile, std::move(date->strDate));
         std::string strError;
-        if (!xmlSpool.Replay([](PriceRow& row) { WriteXmlPriceRow(row); }, strError))
-            return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
+        if (!xmlSpool.Replay([&](PriceRow& row) { xmlRows->WriteRow(row); }, strError))
+            return stopAfterOpen(
+                MakeMessage(messages::kPriceFileWriteFailed, messages::kPriceFileWriteFailed.pszText + strError + "."));
     }
 
-    if (textFile) {
-        if (!textFile->Commit()) return Stop(platform, messages::kPriceFileWriteFailed, textFile->ErrorText() + ".");
-    } else {
-        std::string strError;
-        if (EndXmlPriceDocument(outputPath, strError) != 0)
-            return Stop(platform, messages::kPriceFileWriteFailed, strError + ".");
+    if (xmlRows) {
+        const XmlDocWriteResult printed = xmlRows->EndDocument();
+        if (!printed)
+            return stopAfterOpen(MakeMessage(messages::kPriceFileWriteFailed,
+                                             messages::kPriceFileWriteFailed.pszText + printed.Description() + "."));
     }
+    if (!priceFile.Commit()) return Stop(platform, messages::kPriceFileWriteFailed, priceFile.ErrorText() + ".");
 
     platform.ShowMessage(CompletionMessage(nEntryCount, errorRows, nErrorRows));
     platform.EndMainWindow();

@@ -11,18 +11,18 @@ namespace {
 struct KindRow {
     const char* pszLower;
     const char* pszUpper;
-    PriceFileKind nKind;
+    PriceFileKind kind;
     const char* pszFileName;  // what a path holding this code becomes
 };
 
 // Tested in this order; a later match overwrites an earlier one. One row a line.
 // clang-format off
 constexpr KindRow kKindTable[] = {
-    {"a006", "A006", KIND_A006, "a006price.txt"},
-    {"a021", "A021", KIND_A005_A021, "a021price.csv"},
-    {"a005", "A005", KIND_A005_A021, "a005price.csv"},
-    {"dm01", "DM01", KIND_DM01, "dm01price.xml"},
-    {"dd01", "DD01", KIND_DD01, "dd01price.xml"},
+    {"a006", "A006", PriceFileKind::KIND_A006, "a006price.txt"},
+    {"a021", "A021", PriceFileKind::KIND_A005_A021, "a021price.csv"},
+    {"a005", "A005", PriceFileKind::KIND_A005_A021, "a005price.csv"},
+    {"dm01", "DM01", PriceFileKind::KIND_DM01, "dm01price.xml"},
+    {"dd01", "DD01", PriceFileKind::KIND_DD01, "dd01price.xml"},
 };
 // clang-format on
 
@@ -53,19 +53,19 @@ bool Contains(const std::filesystem::path& path, const char* pszCode) {
 }  // namespace
 
 PriceFileKind DetectPriceFileKind(const std::filesystem::path& path) {
-    PriceFileKind nKind = KIND_NONE;
+    PriceFileKind kind = PriceFileKind::KIND_NONE;
     for (const KindRow& row : kKindTable) {
-        if (Contains(path, row.pszLower) || Contains(path, row.pszUpper)) nKind = row.nKind;
+        if (Contains(path, row.pszLower) || Contains(path, row.pszUpper)) kind = row.kind;
     }
-    return nKind;
+    return kind;
 }
 
-std::string PriceFileName(PriceFileKind nKind, const std::filesystem::path& droppedPath) {
+std::string PriceFileName(PriceFileKind kind, const std::filesystem::path& droppedPath) {
     // The kind's first row gives its name unless a later row of the kind
     // matches the path: a021 unless the path holds a005.
     const char* pszName = nullptr;
     for (const KindRow& row : kKindTable) {
-        if (row.nKind != nKind) continue;
+        if (row.kind != kind) continue;
         if (!pszName || Contains(droppedPath, row.pszLower) || Contains(droppedPath, row.pszUpper))
             pszName = row.pszFileName;
     }
@@ -77,15 +77,17 @@ std::string KindCodeList() {
 }
 
 std::string XmlKindCodeList() {
-    return ListOfRows([](const KindRow& row) { return IsXmlKind(row.nKind) ? row.pszLower : nullptr; }, " and ");
+    return ListOfRows([](const KindRow& row) { return IsXmlKind(row.kind) ? row.pszLower : nullptr; }, " and ");
 }
 
 std::string PriceFileNameList() {
     return ListOfRows([](const KindRow& row) { return row.pszFileName; }, " or ");
 }
 
-bool IsTextKind(PriceFileKind nKind) { return nKind == KIND_A006 || nKind == KIND_A005_A021; }
+bool IsTextKind(PriceFileKind kind) {
+    return kind == PriceFileKind::KIND_A006 || kind == PriceFileKind::KIND_A005_A021;
+}
 
-bool IsXmlKind(PriceFileKind nKind) { return nKind == KIND_DM01 || nKind == KIND_DD01; }
+bool IsXmlKind(PriceFileKind kind) { return kind == PriceFileKind::KIND_DM01 || kind == PriceFileKind::KIND_DD01; }
 
 }  // namespace tarvex

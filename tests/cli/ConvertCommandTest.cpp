@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -384,7 +384,7 @@ TEST_F(ConvertCommand, ExamplesConvertAsTheReadmeShows) {
     EXPECT_EQ(test::ListFolder(TARVEX_SOURCE_DIR "/examples"), examples) << "every example needs a row here";
     // The kind is searched in the whole path: in a clone whose folders hold a
     // kind code the README's commands give that kind, as they should.
-    if (DetectPriceFileKind(std::filesystem::path(TARVEX_SOURCE_DIR)) != KIND_NONE)
+    if (DetectPriceFileKind(std::filesystem::path(TARVEX_SOURCE_DIR)) != PriceFileKind::KIND_NONE)
         GTEST_SKIP() << "the clone's path holds a kind code: " << TARVEX_SOURCE_DIR;
 
     const std::string strOut = m_dir / "out";

@@ -3,9 +3,9 @@
 // nothing an earlier run left behind.
 
 #include "TestSupport.h"
-#include "forms/XmlPriceOutput.h"
+#include "files/AtomicFileWriter.h"
+#include "forms/XmlPriceRowWriter.h"
 #include "report/ReportReader.h"
-#include "run/ConversionState.h"
 #include "run/PriceConversion.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +142,6 @@ TEST_F(DroppedFiles, ExceptionStopsTheRunWithNothingWritten) {
         EXPECT_EQ(Texts(), std::vector<std::string>{"The conversion failed and wrote nothing: the disk said no."});
         EXPECT_EQ(m_platform.messages[0].meaning, MessageMeaning::Stop);
         EXPECT_TRUE(DesktopFiles().empty()) << pszReport;
-        EXPECT_FALSE(g_pWriter);
     }
     // The run is free again afterwards.
     m_platform.messages.clear();
@@ -152,27 +151,32 @@ TEST_F(DroppedFiles, ExceptionStopsTheRunWithNothingWritten) {
 TEST_F(DroppedFiles, ReaderAfterAnXmlRunAndACancelledDateIsClean) {
     const std::filesystem::path report = Report("dm01.xml");
     auto walkAlone = [&] {
+        ReportDocument document;
+        ASSERT_TRUE(document.Load(report));
         std::int32_t nEntries = 0;
-        EXPECT_TRUE(ParseReportFile(report, nullptr, &nEntries));
+        EXPECT_TRUE(ParseReportDocument(document, nullptr, &nEntries));
         EXPECT_EQ(nEntries, 2);
-        // An XML row writer with no document begun writes nothing.
-        XmlPriceRowWriter rows;
+        // A document of its own holds this walk's items and no earlier run's.
+        AtomicFileWriter file(m_dir.Path() / "walk.xml");
+        ASSERT_TRUE(file.Open());
+        XmlPriceRowWriter rows(file, "06/01/2014");
         nEntries = 0;
-        EXPECT_TRUE(ParseReportFile(report, &rows, &nEntries));
+        EXPECT_TRUE(ParseReportDocument(document, &rows, &nEntries));
         EXPECT_EQ(nEntries, 2);
-        EXPECT_TRUE(ParseReportFile(report, nullptr, nullptr));
+        ASSERT_TRUE(rows.EndDocument());
+        ASSERT_TRUE(file.Commit());
+        const std::string strWritten = test::ReadFileBytes(m_dir.Path() / "walk.xml");
+        std::size_t nItems = 0;
+        for (std::size_t i = strWritten.find("<Item "); i != std::string::npos; i = strWritten.find("<Item ", i + 1))
+            ++nItems;
+        EXPECT_EQ(nItems, 2u);
+        EXPECT_TRUE(ParseReportDocument(document, nullptr, nullptr));
     };
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Completed);
-    EXPECT_EQ(g_nKind, KIND_DM01);
     walkAlone();
     m_platform.effectiveDate.reset();
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform), ConversionOutcome::Stopped);
     walkAlone();
-    // Nor does the XML finish lean on a document some run began.
-    std::string strError;
-    EXPECT_NE(EndXmlPriceDocument(m_dir.Path() / "dm01price.xml", strError), 0);
-    EXPECT_EQ(strError, "no price document was begun");
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "dm01price.xml"));
 }
 
 }  // namespace

@@ -37,6 +37,33 @@ TEST(EffectiveDate, ParsesOnlyRealDatesWrittenMmDdYyyy) {
         EXPECT_FALSE(ParseEffectiveDate(pszBad)) << pszBad;
 }
 
+// Days at the edges of months and of the leap-year rule.
+TEST(EffectiveDate, CalendarDatesFollowTheGregorianRule) {
+    const struct {
+        CalendarDate date;
+        bool bValid;
+    } kCases[] = {
+        {{2024, 2, 29}, true},                          // every fourth year
+        {{2023, 2, 29}, false},                         // not the others
+        {{1900, 2, 29}, false},                         // not a century
+        {{2100, 2, 29}, false}, {{2000, 2, 29}, true},  // unless it divides by 400
+        {{2400, 2, 29}, true},  {{2026, 2, 28}, true},  {{2026, 12, 31}, true},  {{2026, 12, 32}, false},
+        {{2026, 1, 32}, false}, {{2026, 4, 31}, false}, {{2026, 11, 31}, false}, {{2026, 7, 31}, true},
+        {{2026, 8, 31}, true},  {{2026, 0, 1}, false},  {{2026, 13, 1}, false},  {{2026, 6, 0}, false},
+        {{0, 6, 1}, false},
+    };
+    for (const auto& testCase : kCases) {
+        const CalendarDate& date = testCase.date;
+        EXPECT_EQ(IsValidCalendarDate(date), testCase.bValid) << FormatEffectiveDate(date);
+    }
+}
+
+// The rule as the command line applies it to the text it is given: a text
+// that is no date hands over no real day.
+EffectiveDateCheck CheckWrittenDate(const char* pszText) {
+    return CheckEffectiveDate(ParseEffectiveDate(pszText).value_or(CalendarDate{}));
+}
+
 TEST(EffectiveDate, RuleGivesTheDateOrTheRefusal) {
     const struct {
         const char* pszText;
@@ -53,20 +80,21 @@ TEST(EffectiveDate, RuleGivesTheDateOrTheRefusal) {
         {"1/5/2025", nullptr, "The effective date must be written MM/DD/YYYY, for example 12/20/2026."},
     };
     for (const auto& testCase : kCases) {
-        const EffectiveDateCheck check = CheckEffectiveDate(testCase.pszText);
-        EXPECT_EQ(check.Accepted(), testCase.pszDate != nullptr) << testCase.pszText;
+        const EffectiveDateCheck check = CheckWrittenDate(testCase.pszText);
+        EXPECT_EQ(static_cast<bool>(check), testCase.pszDate != nullptr) << testCase.pszText;
         if (testCase.pszDate) {
             EXPECT_EQ(check.strDate, testCase.pszDate);
         }
         if (testCase.pszRefusal) {
-            EXPECT_STREQ(check.pRefusal->pszText, testCase.pszRefusal);
-            EXPECT_EQ(check.pRefusal->meaning, MessageMeaning::Refusal);
-            EXPECT_EQ(check.pRefusal->icon, MessageIcon::Error);
+            EXPECT_STREQ(check.Refusal().pszText, testCase.pszRefusal);
+            EXPECT_EQ(check.Refusal().meaning, MessageMeaning::Refusal);
+            EXPECT_EQ(check.Refusal().icon, MessageIcon::Error);
         }
     }
     // A calendar that hands over no real day is refused, not read out of range.
-    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 13, 1}).pRefusal, &messages::kEffectiveDateMalformed);
-    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 2, 29}).pRefusal, &messages::kEffectiveDateMalformed);
+    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 13, 1}).status, EffectiveDateStatus::NotACalendarDate);
+    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 2, 29}).status, EffectiveDateStatus::NotACalendarDate);
+    EXPECT_EQ(CheckEffectiveDate(CalendarDate{2026, 12, 16}).status, EffectiveDateStatus::NotAnAcceptedDay);
 }
 
 }  // namespace

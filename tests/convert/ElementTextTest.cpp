@@ -19,7 +19,7 @@ void PrintTo(const TextCase& value, std::ostream* pStream) { *pStream << value.p
 std::string TextOf(const std::string& strXml) {
     ReportDocument document;
     const ReportReadResult result = document.LoadBytes(strXml.data(), strXml.size());
-    EXPECT_TRUE(result) << result.strDetail;
+    EXPECT_TRUE(result) << result.Description();
     std::string strAssigned = "stale";
     AssignElementText(document.Root(), document.Encoding(), strAssigned);
     const std::string strText = ElementText(document.Root(), document.Encoding());

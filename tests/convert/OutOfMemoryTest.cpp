@@ -8,7 +8,6 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace tarvex {
 namespace {
@@ -43,18 +42,103 @@ TEST(OutOfMemory, ReportTooLargeForMemoryIsRefused) {
     EXPECT_TRUE(result.desktopFiles.empty());
 }
 
-TEST(OutOfMemory, IncompleteDocumentIsNeverSaved) {
-    test::TempDir dir;
-    test::WriteFileBytes(dir / "out.xml", "older");
+TEST(OutOfMemory, IncompleteDocumentIsNeverPrinted) {
     CXmlDocWriter writer;
     writer.CreateDocument("emsfile");
     {
         XmlMemoryExhausted exhausted;
         for (int i = 0; i < 10000; ++i) writer.AddElement(writer.GetRoot(), "Item", "");
     }
-    EXPECT_EQ(writer.SaveAs(dir / "out.xml"), CXmlDocWriter::XML_NOT_WRITTEN);
-    EXPECT_EQ(writer.LastErrorText(), "there was not enough memory to build the document");
-    EXPECT_EQ(test::ReadFileBytes(dir / "out.xml"), "older");
+    test::StringSink sink;
+    const XmlDocWriteResult printed = writer.Print(sink);
+    EXPECT_EQ(printed.status, XmlDocWriteStatus::DocumentIncomplete);
+    EXPECT_EQ(printed.Description(), "there was not enough memory to build the document");
+    EXPECT_EQ(sink.strText, "");
+}
+
+// Fails the XML library's allocation number nFailAt, counted from its making.
+class XmlAllocationFails {
+public:
+    explicit XmlAllocationFails(int nFailAt)
+        : m_allocate(pugi::get_memory_allocation_function()), m_deallocate(pugi::get_memory_deallocation_function()) {
+        s_nLeft = nFailAt;
+        s_allocate = m_allocate;
+        pugi::set_memory_management_functions(Allocate, m_deallocate);
+    }
+    ~XmlAllocationFails() { pugi::set_memory_management_functions(m_allocate, m_deallocate); }
+    static bool Failed() { return s_nLeft < 0; }
+
+private:
+    static void* Allocate(std::size_t nSize) { return s_nLeft-- == 0 ? nullptr : s_allocate(nSize); }
+    static inline int s_nLeft = 0;
+    static inline pugi::allocation_function s_allocate = nullptr;
+    pugi::allocation_function m_allocate;
+    pugi::deallocation_function m_deallocate;
+};
+
+TEST(OutOfMemory, EveryFailedAllocationOfAnXmlRunLeavesTheOlderFile) {
+    // Enough items that the price document takes several of the library's pages.
+    std::string strObjects;
+    for (int i = 0; i < 2000; ++i)
+        strObjects += test::ReportObject("num11", "1.00") + test::ReportObject("cusprdnum1", std::to_string(i));
+    const std::string strReport = test::ReportWithObjects(strObjects);
+    const test::ConversionResult whole = test::ConvertReport(strReport, "dm01.xml");
+    ASSERT_EQ(whole.outcome, ConversionOutcome::Completed);
+    bool bDocumentFailed = false;
+    for (int nFailAt = 0;; ++nFailAt) {
+        SCOPED_TRACE(nFailAt);
+        test::ConversionResult result;
+        bool bFailed = false;
+        {
+            XmlAllocationFails failing(nFailAt);
+            result = test::ConvertReport(strReport, "dm01.xml", CalendarDate{2014, 6, 1}, "older");
+            bFailed = XmlAllocationFails::Failed();
+        }
+        if (!bFailed) break;  // the run needed fewer allocations
+        // A failure the library works round changes nothing; any other stops the run.
+        if (result.outcome == ConversionOutcome::Completed) {
+            EXPECT_EQ(result.output, whole.output);
+            continue;
+        }
+        EXPECT_EQ(result.outcome, ConversionOutcome::Stopped);
+        EXPECT_EQ(result.output, "older");
+        EXPECT_EQ(result.desktopFiles, std::vector<std::string>{"dm01price.xml"});
+        if (result.LastMessage() ==
+            "Failed to write the price file: there was not enough memory to build the document.")
+            bDocumentFailed = true;
+        else
+            EXPECT_EQ(result.LastMessage(), "Cannot read the report file: there is not enough memory to load it.");
+    }
+    EXPECT_TRUE(bDocumentFailed);
+}
+
+// pugixml keeps an element or attribute whose name it could not store; such
+// a node would print as "<" or " =" alone.
+TEST(OutOfMemory, NoNodeWithoutItsNameIsPrinted) {
+    bool bRefused = false;
+    for (int nFailAt = 0; nFailAt < 40; ++nFailAt) {
+        SCOPED_TRACE(nFailAt);
+        CXmlDocWriter writer;
+        writer.CreateDocument("r");
+        {
+            XmlAllocationFails failing(nFailAt);
+            for (int i = 0; i < 300; ++i) {
+                const std::string strName = "name" + std::to_string(i) + std::string(40, 'n');
+                writer.SetElementAttribute(writer.GetRoot(), strName, "v");
+                writer.AddElement(writer.GetRoot(), strName, "");
+            }
+        }
+        test::StringSink sink;
+        const XmlDocWriteResult printed = writer.Print(sink);
+        if (!printed) {
+            bRefused = true;
+            continue;
+        }
+        EXPECT_EQ(sink.strText.find(" =\""), std::string::npos);
+        EXPECT_EQ(sink.strText.find("< "), std::string::npos);
+        EXPECT_EQ(sink.strText.find("<\r"), std::string::npos);
+    }
+    EXPECT_TRUE(bRefused);
 }
 
 }  // namespace

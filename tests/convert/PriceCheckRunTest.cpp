@@ -4,7 +4,6 @@
 // checked with xmllint, as a receiving side would read them.
 
 #include "TestSupport.h"
-#include "run/ConversionState.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +219,6 @@ TEST(PriceCheckRows, NumberedInFileOrderWithTheirItemCodes) {
               "row 2 (item 200): the amount \"2,00\" is not a number\n"
               "row 3 (item 300): the amount \"2,00\" is not a number\n"
               "row 4 (no item code): the item code is empty\n");
-    EXPECT_EQ(g_nErrorCount, 3);
 
     // The XML row consumes the amount, so the next row of the section has none.
     const test::ConversionResult xml = test::ConvertReport(strReport, "dd01-report.xml");
@@ -231,15 +229,14 @@ TEST(PriceCheckRows, NumberedInFileOrderWithTheirItemCodes) {
 
     // The next run starts from no errors.
     EXPECT_EQ(test::ConvertReport(ItemReport({}), "a006-report.xml").LastMessage(), test::CompletionMessage(1));
-    EXPECT_EQ(g_nErrorCount, 0);
 }
 
-TEST(PriceCheckRows, CountBeyondSixteenBitsIsShownWholeAndKeptAtItsLargest) {
+TEST(PriceCheckRows, CountBeyondSixteenBitsIsShownWhole) {
     std::string strObjects;
     for (int i = 0; i < 40000; ++i) strObjects += ReportObject("cusprdnum1", "7");
     const test::ConversionResult result = test::ConvertReport(test::ReportWithObjects(strObjects), "a006-report.xml");
     EXPECT_EQ(result.LastMessage(), test::ErrorRowsMessage(40000));
-    EXPECT_EQ(g_nErrorCount, 32767);  // not wrapped round to a negative count or to none
+    EXPECT_EQ(result.outcome, ConversionOutcome::CompletedWithErrorRows);
 }
 
 #ifndef _WIN32  // the reference readers are Linux tools

@@ -2,7 +2,6 @@
 // file is written whole or not at all.
 
 #include "TestSupport.h"
-#include "run/ConversionState.h"
 #include "run/PriceConversion.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +100,6 @@ TEST(XmlPriceOutput, EveryStartDateIsTheConfirmedDate) {
     EXPECT_NE(result.output->find(
                   "startdate=\"07/03/2009\" />\r\n            </Costs>\r\n        </Item>\r\n    </Group>"),
               std::string::npos);
-    EXPECT_EQ(g_strEffectiveDate, "07/03/2009");
 }
 
 // A desktop and a report in a temporary folder, for runs that need more
@@ -133,7 +131,6 @@ TEST_F(ConversionRun, PathWithoutKindCodeIsRefused) {
     EXPECT_EQ(Convert(Report("Dm01-dD01.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(), "Files names must start with a005, a006,a021,dm01,dd01");
     EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
-    EXPECT_EQ(g_nKind, KIND_NONE);
     EXPECT_EQ(m_platform.nDateRequests, 0);
     EXPECT_FALSE(m_platform.bEnded);
 }
@@ -146,27 +143,22 @@ TEST_F(ConversionRun, NoDesktopFolder) {
 
 TEST_F(ConversionRun, CancelledDateWritesNothingAndTheNextRunWorks) {
     test::WriteFileBytes(DesktopFile("dm01price.xml"), "older");
-    g_strEffectiveDate = "01/04/2009";
     m_platform.effectiveDate.reset();
     EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(), "The effective date must be specified.  Process Stopped.");
     EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
-    EXPECT_EQ(g_strEffectiveDate, "01/04/2009");
-    EXPECT_FALSE(g_pWriter);
-    EXPECT_FALSE(g_pGroupElement);
+    EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"dm01price.xml"});
 
     m_platform.effectiveDate = CalendarDate{2014, 6, 1};
     m_platform.messages.clear();
     EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Completed);
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), kTwoItemsXml);
-    EXPECT_FALSE(g_pWriter);
 }
 
 TEST_F(ConversionRun, DateTheRuleRefusesWritesNothing) {
     // A front end whose dialog let a Wednesday and a month 13 through.
     test::WriteFileBytes(DesktopFile("dd01price.xml"), "older");
-    g_strEffectiveDate = "01/04/2009";
     const struct {
         CalendarDate date;
         const char* pszRefusal;
@@ -184,17 +176,33 @@ TEST_F(ConversionRun, DateTheRuleRefusesWritesNothing) {
     }
     EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"dd01price.xml"});
     EXPECT_EQ(test::ReadFileBytes(DesktopFile("dd01price.xml")), "older");
-    EXPECT_EQ(g_strEffectiveDate, "01/04/2009");
-    EXPECT_FALSE(g_pWriter);
     EXPECT_FALSE(m_platform.bEnded);
 }
 
-TEST_F(ConversionRun, ReadOnlyTextTargetIsRefusedBeforeTheReportIsRead) {
-    test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
-    std::filesystem::permissions(DesktopFile("a006price.txt"), std::filesystem::perms::owner_read);
-    EXPECT_EQ(Convert(m_dir / "a006-not-there.xml"), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. The existing file is read-only.");
-    EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "older");
+TEST_F(ConversionRun, ReadOnlyTargetIsRefusedBeforeTheReportIsRead) {
+    for (const char* pszPriceFile : {"a006price.txt", "dm01price.xml"}) {
+        SCOPED_TRACE(pszPriceFile);
+        test::WriteFileBytes(DesktopFile(pszPriceFile), "older");
+        std::filesystem::permissions(DesktopFile(pszPriceFile), std::filesystem::perms::owner_read);
+        m_platform.messages.clear();
+        const std::string strReport = std::string(pszPriceFile).substr(0, 4) + "-not-there.xml";
+        EXPECT_EQ(Convert(m_dir / strReport), ConversionOutcome::Stopped);
+        EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. The existing file is read-only.");
+        EXPECT_EQ(test::ReadFileBytes(DesktopFile(pszPriceFile)), "older");
+    }
+    EXPECT_EQ(m_platform.nDateRequests, 0);
+}
+
+TEST_F(ConversionRun, ReportWithAnEmptyRootIsRefusedBeforeTheDateIsAsked) {
+    test::WriteFileBytes(DesktopFile("dm01price.xml"), "older");
+    for (const char* pszBytes : {"<r/>", "<r><!-- c --><FormattedAreaPair/></r>"}) {
+        m_platform.messages.clear();
+        EXPECT_EQ(Convert(Report("dm01.xml", pszBytes)), ConversionOutcome::Stopped);
+        EXPECT_EQ(OnlyMessage().rfind("Cannot read the report file: its root element ", 0), 0u) << OnlyMessage();
+    }
+    EXPECT_EQ(m_platform.nDateRequests, 0);
+    EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"dm01price.xml"});
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("dm01price.xml")), "older");
 }
 
 TEST_F(ConversionRun, DesktopFolderThatVanishedStopsEveryKind) {
@@ -204,7 +212,9 @@ TEST_F(ConversionRun, DesktopFolderThatVanishedStopsEveryKind) {
               "Failed to Open Output file. Cannot create a file in the output folder (No such file or directory).");
     m_platform.messages.clear();
     EXPECT_EQ(Convert(Report("dm01.xml")), ConversionOutcome::Stopped);
-    EXPECT_EQ(OnlyMessage().rfind("Failed to write the price file: ", 0), 0u) << OnlyMessage();
+    EXPECT_EQ(OnlyMessage(),
+              "Failed to Open Output file. Cannot create a file in the output folder (No such file or directory).");
+    EXPECT_EQ(m_platform.nDateRequests, 0);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "gone"));
 }
 
@@ -231,22 +241,15 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
     using Step = test::FailingFileSystem::Step;
     const struct {
         Step step;
-        const char* pszTextMessage;
-        const char* pszXmlMessage;  // nullptr: as the text kind, after the same first words
+        const char* pszMessage;  // the same for every kind
     } kFailures[] = {
-        {Step::Create, "Failed to Open Output file. Cannot create a file in the output folder (Permission denied).",
-         "Failed to write the price file: cannot create a file in the output folder (Permission denied)."},
-        {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device).",
-         nullptr},
-        {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error).",
-         nullptr},
-        {Step::Link, "Failed to write the price file: cannot name the file in the output folder (Input/output error).",
-         nullptr},
-        {Step::Close, "Failed to write the price file: cannot close in the output folder (Input/output error).",
-         nullptr},
+        {Step::Create, "Failed to Open Output file. Cannot create a file in the output folder (Permission denied)."},
+        {Step::Write, "Failed to write the price file: cannot write in the output folder (No space left on device)."},
+        {Step::Sync, "Failed to write the price file: cannot write in the output folder (Input/output error)."},
+        {Step::Link, "Failed to write the price file: cannot name the file in the output folder (Input/output error)."},
+        {Step::Close, "Failed to write the price file: cannot close in the output folder (Input/output error)."},
         {Step::Rename,
-         "Failed to write the price file: cannot replace the file in the output folder (No such file or directory).",
-         nullptr},
+         "Failed to write the price file: cannot replace the file in the output folder (No such file or directory)."},
     };
     for (const bool bNamed : {false, true}) {
         for (const char* pszReport : {"a005.xml", "dd01.xml"}) {
@@ -270,8 +273,7 @@ TEST_F(ConversionRun, FailedWritesLeaveTheOlderFileAndNoTemporaryFile) {
                     continue;
                 }
                 EXPECT_EQ(outcome, ConversionOutcome::Stopped);
-                const std::string strText = failure.pszTextMessage;
-                EXPECT_EQ(OnlyMessage(), bXml && failure.pszXmlMessage ? failure.pszXmlMessage : strText);
+                EXPECT_EQ(OnlyMessage(), failure.pszMessage);
                 EXPECT_EQ(m_platform.messages[0].icon, MessageIcon::Error);
                 EXPECT_FALSE(m_platform.bEnded);
                 EXPECT_EQ(test::ReadFileBytes(DesktopFile(strPriceFile.c_str())), "older");

@@ -1,5 +1,6 @@
 #include "forms/CheckedPriceRowWriter.h"
 #include "forms/PriceRowCheck.h"
+#include "forms/PriceRowErrors.h"
 
 #include "TestSupport.h"
 #include "report/EightBitCharset.h"
@@ -121,14 +122,14 @@ TEST_P(PriceRowRule, GivesTheReasonOrNone) {
     row.*rowCase.pField = rowCase.strValue;
     switch (rowCase.form) {
         case kText:
-            EXPECT_EQ(CheckPriceRow(KIND_A006, row), rowCase.strReason);
+            EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_A006, row), rowCase.strReason);
             break;
         case kCsv:
-            EXPECT_EQ(CheckPriceRow(KIND_A005_A021, row), rowCase.strReason);
+            EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_A005_A021, row), rowCase.strReason);
             break;
         case kXml:
-            EXPECT_EQ(CheckPriceRow(KIND_DM01, row), rowCase.strReason);
-            EXPECT_EQ(CheckPriceRow(KIND_DD01, row), rowCase.strReason);
+            EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row), rowCase.strReason);
+            EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row), rowCase.strReason);
             break;
     }
 }
@@ -152,15 +153,15 @@ TEST(PriceRowRule, EachFaultInEachValue) {
         {&PriceRow::strCustomerDescription, "customer description"},
     };
     const struct {
-        PriceFileKind nKind;
+        PriceFileKind kind;
         std::vector<std::string> faults;
         std::vector<std::string> writtenFields;
     } kForms[] = {
-        {KIND_A006, {",", "\r", "\n"}, {"item code", "amount"}},
-        {KIND_A005_A021,
+        {PriceFileKind::KIND_A006, {",", "\r", "\n"}, {"item code", "amount"}},
+        {PriceFileKind::KIND_A005_A021,
          {"\"", "\r", "\n"},
          {"item code", "amount", "order code", "description", "unit code", "unit price", "customer description"}},
-        {KIND_DM01,
+        {PriceFileKind::KIND_DM01,
          {"\x01", "\x1F", "&#x0;", "&#xFFFF;", "\xFF", "\xC3(", "\xEF\xBF\xBE"},
          {"item code", "amount", "order code"}},
     };
@@ -171,8 +172,9 @@ TEST(PriceRowRule, EachFaultInEachValue) {
             for (const std::string& strFault : form.faults) {
                 PriceRow row = test::WorkedExampleRow();
                 (row.*field.pField).insert(1, strFault);
-                const std::string strReason = CheckPriceRow(form.nKind, row);
-                const std::string strWhere = std::to_string(form.nKind) + " " + field.pszName + " " + strFault;
+                const std::string strReason = CheckPriceRow(form.kind, row);
+                const std::string strWhere =
+                    std::to_string(static_cast<int>(form.kind)) + " " + field.pszName + " " + strFault;
                 if (bWritten)
                     EXPECT_EQ(strReason.rfind(std::string("the ") + field.pszName + " ", 0), 0u)
                         << strWhere << ": " << strReason;
@@ -184,38 +186,41 @@ TEST(PriceRowRule, EachFaultInEachValue) {
 }
 
 TEST(PriceRowRule, EveryFormTakesTheSoundRowAndReportsSeveralFaultsInOneText) {
-    for (PriceFileKind nKind : {KIND_A006, KIND_A005_A021, KIND_DM01, KIND_DD01})
-        EXPECT_EQ(CheckPriceRow(nKind, test::WorkedExampleRow()), "") << nKind;
-    EXPECT_EQ(CheckPriceRow(KIND_A006, PriceRow{}), "the item code is empty; the amount is empty");
+    for (PriceFileKind kind :
+         {PriceFileKind::KIND_A006, PriceFileKind::KIND_A005_A021, PriceFileKind::KIND_DM01, PriceFileKind::KIND_DD01})
+        EXPECT_EQ(CheckPriceRow(kind, test::WorkedExampleRow()), "") << static_cast<int>(kind);
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_A006, PriceRow{}), "the item code is empty; the amount is empty");
     PriceRow row = test::WorkedExampleRow();
     row.strDescription = "6\" SUB";
     row.strAmount = "1,5";
     row.strCustomerDescription = "A\nB";
-    EXPECT_EQ(CheckPriceRow(KIND_A005_A021, row),
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_A005_A021, row),
               "the description holds a double quote; the amount \"1,5\" is not a number; "
               "the customer description holds a line feed");
-    EXPECT_EQ(CheckPriceRow(KIND_NONE, PriceRow{}), "");
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_NONE, PriceRow{}), "");
 }
 
 TEST(PriceRowRule, XmlValuesOfAnEightBitReportAreCheckedAsThatSet) {
     PriceRow row = test::WorkedExampleRow();
     row.strItemCode = "CAF\xC9";
     const EightBitCharset latin1 = EightBitCharset::Named("ISO-8859-1");
-    EXPECT_EQ(CheckPriceRow(KIND_DM01, row, &latin1), "");
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &latin1), "");
     const EightBitCharset ascii = EightBitCharset::Named("us-ascii");
-    EXPECT_EQ(CheckPriceRow(KIND_DM01, row, &ascii), "the item code holds a byte that US-ASCII has no character for");
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &ascii),
+              "the item code holds a byte that US-ASCII has no character for");
     const EightBitCharset unknown = EightBitCharset::Named("Shift_JIS");
-    EXPECT_EQ(CheckPriceRow(KIND_DM01, row, &unknown),
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &unknown),
               "the item code holds a byte of Shift_JIS, which cannot be converted to UTF-8");
     row.strItemCode = "7\x81";  // no character in windows-1252
     const EightBitCharset windows1252 = EightBitCharset::Named("cp1252");
-    EXPECT_EQ(CheckPriceRow(KIND_DD01, row, &windows1252),
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &windows1252),
               "the item code holds a byte that windows-1252 has no character for");
     row.strItemCode = "7&#x0;";
-    EXPECT_EQ(CheckPriceRow(KIND_DD01, row, &latin1), "the item code holds a character XML does not allow");
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &latin1),
+              "the item code holds a character XML does not allow");
     row.strItemCode = "7";
     row.strAmount = "\xBD";  // one half in Latin-1, shown in UTF-8
-    EXPECT_EQ(CheckPriceRow(KIND_DD01, row, &latin1), "the amount \"\xC2\xBD\" is not a number");
+    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &latin1), "the amount \"\xC2\xBD\" is not a number");
 }
 
 TEST(EightBitCharset, NamesAndConversions) {
@@ -317,7 +322,7 @@ TEST(CheckedRows, KeepTheFirstErrorRowsAndCountThemAll) {
         void WriteRow(PriceRow&) override { ++nRows; }
         int nRows = 0;
     } writer;
-    CheckedPriceRowWriter rows(writer, KIND_A006, std::nullopt);
+    CheckedPriceRowWriter rows(writer, PriceFileKind::KIND_A006, std::nullopt);
     PriceRow row;
     row.strItemCode = "707";  // no amount: an error row
     for (std::size_t i = 0; i < kErrorRowsInABox + 5; ++i) rows.WriteRow(row);

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +59,34 @@ TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
              ASSERT_TRUE(file.flush());
          }},
         {"grown", [&] { std::filesystem::resize_file(strPath, strReport.size() + 10); }},
+#ifndef _WIN32
+        // A writer that puts the old modification time back leaves the size
+        // and that time as they were; the change time still moves.
+        {"rewrittenWithItsTimePutBack",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(strPath.c_str(), &before), 0);
+             std::fstream file(strPath, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(100);
+             file.write("<!-- new -->", 12);
+             ASSERT_TRUE(file.flush());
+             file.close();
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, strPath.c_str(), times, 0), 0);
+         }},
+        // Another report of the same size and times put in its place: the
+        // file being read loses its name, which moves its change time.
+        {"replacedByAnother",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(strPath.c_str(), &before), 0);
+             const std::string strOther = strPath + ".other";
+             test::WriteFileBytes(strOther, strReport);
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, strOther.c_str(), times, 0), 0);
+             std::filesystem::rename(strOther, strPath);
+         }},
+#endif
         {"onlyItsTimeChanged",
          [&] {
              std::filesystem::last_write_time(strPath,
@@ -68,8 +101,7 @@ TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
             if (++nPieces == 2) change.change();
         });
         EXPECT_EQ(result.status, ReportReadStatus::ChangedWhileRead) << change.pszName;
-        EXPECT_EQ(DescribeReportReadFailure(result),
-                  "Cannot read the report file: it changed while it was being read.");
+        EXPECT_EQ(result.Description(), "it changed while it was being read");
         EXPECT_FALSE(document.Root());
     }
     // Left alone, the same file loads.
@@ -86,8 +118,7 @@ TEST(ReportFileRead, ReadingStopsAtTheFirstNulByte) {
     ReportDocument document;
     const ReportReadResult result = document.Load(path, [&] { ++nPieces; });
     EXPECT_EQ(result.status, ReportReadStatus::ContainsNul);
-    EXPECT_EQ(DescribeReportReadFailure(result),
-              "Cannot read the report file: it contains a NUL byte, which XML does not allow (line 2, column 4).");
+    EXPECT_EQ(result.Description(), "it contains a NUL byte, which XML does not allow (line 2, column 4)");
     EXPECT_EQ(nPieces, 1);
 }
 
@@ -109,9 +140,8 @@ TEST(ReportFileRead, AReportTooLargeForTheMemoryIsRefusedBeforeItIsRead) {
         ReportDocument document;
         const ReportReadResult result = document.Load(path, [&] { ++nPieces; });
         EXPECT_EQ(result.status, ReportReadStatus::TooLarge);
-        EXPECT_EQ(DescribeReportReadFailure(result),
-                  std::string("Cannot read the report file: it is too large for the memory available (") +
-                      tooLarge.pszNeeds + ").");
+        EXPECT_EQ(result.Description(),
+                  std::string("it is too large for the memory available (") + tooLarge.pszNeeds + ")");
         EXPECT_EQ(nPieces, 0);
     }
     // Just enough memory, or no figure from the system: the file is read.

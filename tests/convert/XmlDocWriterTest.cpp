@@ -1,92 +1,41 @@
 #include "forms/XmlDocWriter.h"
 
 #include "TestSupport.h"
-#include "forms/XmlPrinter.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace tarvex {
 namespace {
 
+std::string Printed(const CXmlDocWriter& writer) {
+    test::StringSink sink;
+    EXPECT_TRUE(writer.Print(sink));
+    return sink.strText;
+}
+
 TEST(XmlDocWriter, DocumentWithOnlyARoot) {
-    test::TempDir dir;
     CXmlDocWriter writer;
     writer.CreateDocument("old");
     writer.AddElement(writer.GetRoot(), "a", "abc");
-    ASSERT_EQ(writer.SaveAs(dir / "missing/out.xml"), CXmlDocWriter::XML_NOT_WRITTEN);
-    // A new document replaces the whole tree and the code of the failed save.
+    // A new document replaces the whole tree.
     writer.CreateDocument("r");
-    EXPECT_EQ(writer.LastError(), 0);
-    EXPECT_EQ(writer.SaveAs(dir / "out.xml"), 0);
-    EXPECT_EQ(test::ReadFileBytes(dir / "out.xml"), "<?xml version=\"1.0\" ?>\r\n<r />\r\n");
+    EXPECT_EQ(Printed(writer), "<?xml version=\"1.0\" ?>\r\n<r />\r\n");
 }
 
-// Counts every call that could create or change a file.
-class CountingFileSystem : public FileSystem {
-public:
-    std::FILE* CreateUnnamed(const std::filesystem::path& folder) override {
-        ++nCalls;
-        return FileSystem::CreateUnnamed(folder);
-    }
-    std::FILE* CreateExclusive(const std::filesystem::path& path) override {
-        ++nCalls;
-        return FileSystem::CreateExclusive(path);
-    }
-    bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        ++nCalls;
-        return FileSystem::Rename(from, to);
-    }
-    bool Remove(const std::filesystem::path& path) override {
-        ++nCalls;
-        return FileSystem::Remove(path);
-    }
-    int nCalls = 0;
-};
-
-// Runs in a fresh working folder, where a writer without a path could fall
-// back to a name of its own.
-class InFreshWorkingFolder {
-public:
-    InFreshWorkingFolder() : m_previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(m_dir.Path());
-    }
-    ~InFreshWorkingFolder() { std::filesystem::current_path(m_previous); }
-    const std::filesystem::path& Path() const { return m_dir.Path(); }
-
-private:
-    test::TempDir m_dir;
-    std::filesystem::path m_previous;
-};
-
-TEST(XmlDocWriter, SaveWithoutFileNameGivesThreeAndWritesNothing) {
-    InFreshWorkingFolder working;
-    CountingFileSystem fileSystem;
-    CXmlDocWriter writer(fileSystem);
-    writer.CreateDocument("r");
-    writer.AddElement(writer.GetRoot(), "a", "abc");
-    EXPECT_EQ(writer.Save(), CXmlDocWriter::XML_NO_FILE_NAME);
-    EXPECT_EQ(writer.LastError(), 3);
-    EXPECT_EQ(fileSystem.nCalls, 0);
-    EXPECT_TRUE(test::ListFolder(working.Path().string()).empty());
-    // The document is kept for a save with a path.
-    EXPECT_EQ(writer.SaveAs(working.Path() / "out.xml"), 0);
-    EXPECT_EQ(test::ReadFileBytes(working.Path() / "out.xml"),
-              "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <a>abc</a>\r\n</r>\r\n");
-    EXPECT_GT(fileSystem.nCalls, 0);
-}
-
-TEST(XmlDocWriter, MissingFolderGivesFourThenAGoodPathSaves) {
-    test::TempDir dir;
+TEST(XmlDocWriter, PrintingKeepsTheDocumentForMoreElements) {
     CXmlDocWriter writer;
     writer.CreateDocument("r");
-    writer.AddElement(writer.GetRoot(), "a", "abc");
-    EXPECT_EQ(writer.SaveAs(dir / "missing/out.xml"), CXmlDocWriter::XML_NOT_WRITTEN);
-    EXPECT_FALSE(writer.LastErrorText().empty());
-    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
-    EXPECT_EQ(writer.SaveAs(dir / "out.xml"), 0);
-    EXPECT_EQ(test::ReadFileBytes(dir / "out.xml"), "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <a>abc</a>\r\n</r>\r\n");
+    const std::string strFirst = Printed(writer);
+    EXPECT_EQ(strFirst, "<?xml version=\"1.0\" ?>\r\n<r />\r\n");
+    writer.AddElement(writer.GetRoot(), "later", "");
+    EXPECT_EQ(Printed(writer), "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <later />\r\n</r>\r\n");
+}
+
+TEST(XmlDocWriter, NoDocumentIsNoPrint) {
+    const CXmlDocWriter writer;
+    test::StringSink sink;
+    EXPECT_EQ(writer.Print(sink).status, XmlDocWriteStatus::DocumentIncomplete);
+    EXPECT_EQ(sink.strText, "");
 }
 
 TEST(XmlDocWriter, ElementsAttributesAndIndentation) {
@@ -99,7 +48,7 @@ TEST(XmlDocWriter, ElementsAttributesAndIndentation) {
     writer.SetElementAttribute(empty, "e", "");
     pugi::xml_node outer = writer.AddElement(writer.GetRoot(), "outer", "");
     writer.AddElement(writer.AddElement(outer, "mid", ""), "leaf", "x");
-    EXPECT_EQ(PrintXmlDocument(*writer.Document()),
+    EXPECT_EQ(Printed(writer),
               "<?xml version=\"1.0\" ?>\r\n"
               "<root>\r\n"
               "    <empty a=\"3\" b=\"2\" e=\"\" />\r\n"
@@ -116,7 +65,7 @@ TEST(XmlDocWriter, TextBesideChildElementsStaysOnTheLine) {
     writer.CreateDocument("r");
     pugi::xml_node mixed = writer.AddElement(writer.GetRoot(), "m", "text");
     writer.AddElement(mixed, "c", "");
-    EXPECT_EQ(PrintXmlDocument(*writer.Document()),
+    EXPECT_EQ(Printed(writer),
               "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <m>text\r\n        <c />\r\n    </m>\r\n</r>\r\n");
 }
 
@@ -147,8 +96,7 @@ TEST_P(AttributeEscape, PrintsEscaped) {
     CXmlDocWriter writer;
     writer.CreateDocument("r");
     writer.SetElementAttribute(writer.GetRoot(), "v", GetParam().pszValue);
-    EXPECT_EQ(PrintXmlDocument(*writer.Document()),
-              std::string("<?xml version=\"1.0\" ?>\r\n<r v=") + GetParam().pszPrinted + " />\r\n");
+    EXPECT_EQ(Printed(writer), std::string("<?xml version=\"1.0\" ?>\r\n<r v=") + GetParam().pszPrinted + " />\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AttributeEscape, testing::ValuesIn(kEscapeCases),
@@ -158,46 +106,8 @@ TEST(XmlDocWriter, TextIsEscapedLikeValues) {
     CXmlDocWriter writer;
     writer.CreateDocument("r");
     writer.AddElement(writer.GetRoot(), "t", "a&b<c>\"d'\n");
-    EXPECT_EQ(PrintXmlDocument(*writer.Document()),
+    EXPECT_EQ(Printed(writer),
               "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <t>a&amp;b&lt;c&gt;&quot;d&apos;&#x0A;</t>\r\n</r>\r\n");
-}
-
-TEST(XmlDocWriter, SecondSaveAsLeavesTheFirstFileAsItWas) {
-    test::TempDir dir;
-    CXmlDocWriter writer;
-    writer.CreateDocument("r");
-    ASSERT_EQ(writer.SaveAs(dir / "first.xml"), 0);
-    const std::string strFirst = test::ReadFileBytes(dir / "first.xml");
-    writer.AddElement(writer.GetRoot(), "later", "");
-    ASSERT_EQ(writer.SaveAs(dir / "second.xml"), 0);
-    EXPECT_EQ(test::ReadFileBytes(dir / "first.xml"), strFirst);
-    EXPECT_EQ(test::ReadFileBytes(dir / "second.xml"), "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <later />\r\n</r>\r\n");
-    ASSERT_EQ(writer.Save(), 0);  // again to the second path
-    EXPECT_EQ(test::ListFolder(dir.Path().string()), (std::vector<std::string>{"first.xml", "second.xml"}));
-}
-
-TEST(XmlDocWriter, FailedWriteLeavesTheOlderFileAndNoTemporaryFile) {
-    using Step = test::FailingFileSystem::Step;
-    for (Step step : {Step::Create, Step::Write, Step::Close, Step::Rename}) {
-        test::TempDir dir;
-        test::WriteFileBytes(dir / "out.xml", "older");
-        test::FailingFileSystem fileSystem(step);
-        CXmlDocWriter writer(fileSystem);
-        writer.CreateDocument("r");
-        EXPECT_EQ(writer.SaveAs(dir / "out.xml"), CXmlDocWriter::XML_NOT_WRITTEN);
-        EXPECT_EQ(test::ReadFileBytes(dir / "out.xml"), "older");
-        EXPECT_EQ(test::ListFolder(dir.Path().string()), std::vector<std::string>{"out.xml"});
-    }
-}
-
-TEST(XmlDocWriter, ReadOnlyTargetIsNotReplaced) {
-    test::TempDir dir;
-    test::WriteFileBytes(dir / "out.xml", "older");
-    std::filesystem::permissions(dir / "out.xml", std::filesystem::perms::owner_read);
-    CXmlDocWriter writer;
-    writer.CreateDocument("r");
-    EXPECT_EQ(writer.SaveAs(dir / "out.xml"), CXmlDocWriter::XML_NOT_WRITTEN);
-    EXPECT_EQ(test::ReadFileBytes(dir / "out.xml"), "older");
 }
 
 }  // namespace

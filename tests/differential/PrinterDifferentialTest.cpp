@@ -1,6 +1,6 @@
 // The price document printer against the reference implementation: the same
 // document, built through CXmlDocWriter and through the reference, must be
-// saved as the same bytes, the reference's line feeds taken as CR LF.
+// printed as the same bytes, the reference's line feeds taken as CR LF.
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -24,7 +24,7 @@ std::string ReadBytes(const std::string& strPath) {
     return bytes.str();
 }
 
-std::string SaveWithWriter(const WriterScript& script, const std::string& strPath) {
+std::string PrintWithWriter(const WriterScript& script) {
     CXmlDocWriter writer;
     writer.CreateDocument(script.strRootName);
     std::vector<pugi::xml_node> elements{writer.GetRoot()};
@@ -34,8 +34,10 @@ std::string SaveWithWriter(const WriterScript& script, const std::string& strPat
         else
             writer.SetElementAttribute(elements[step.nTarget], step.strName, step.strValue);
     }
-    EXPECT_EQ(writer.SaveAs(strPath), CXmlDocWriter::XML_SUCCESS) << writer.LastErrorText();
-    return ReadBytes(strPath);
+    StringSink sink;
+    const XmlDocWriteResult printed = writer.Print(sink);
+    EXPECT_TRUE(printed) << printed.Description();
+    return sink.strText;
 }
 
 // The document as the reference builds it: a declaration of version 1.0 with
@@ -108,12 +110,11 @@ std::string Describe(const WriterScript& script) {
 
 TEST(PrinterDifferential, GeneratedDocumentsPrintAlike) {
     TempDir folder;
-    const std::string strOurPath = folder / "ours.xml";
     const std::string strReferencePath = folder / "reference.xml";
     long nAttributesSetTwice = 0, nHexReferences = 0;
     for (std::uint64_t nSeed = 1; nSeed <= 300; ++nSeed) {
         const WriterScript script = GenerateWriterScript(nSeed);
-        const std::string strOurs = SaveWithWriter(script, strOurPath);
+        const std::string strOurs = PrintWithWriter(script);
         const std::string strReference = SaveWithReference(script, strReferencePath);
         EXPECT_TRUE(SameBytes(strOurs, AsProductPrints(strReference))) << "seed " << nSeed << ", built as:\n"
                                                                        << Describe(script);
@@ -140,7 +141,7 @@ TEST(PrinterDifferential, HexReferencesAreTheOneDifference) {
     script.steps = {{WriterStep::Kind::AddElement, 0, "v", "&#xE9;&#x1F600;"},
                     {WriterStep::Kind::AddElement, 0, "w", "&#xZZ;&#x&#x41"},
                     {WriterStep::Kind::SetAttribute, 1, "a", "&#x41;"}};
-    const std::string strOurs = SaveWithWriter(script, folder / "ours.xml");
+    const std::string strOurs = PrintWithWriter(script);
     const std::string strReference = SaveWithReference(script, folder / "reference.xml");
     EXPECT_EQ(strOurs,
               "<?xml version=\"1.0\" ?>\r\n<r>\r\n    <v a=\"&#x41;\">&#xE9;&#x1F600;</v>\r\n"

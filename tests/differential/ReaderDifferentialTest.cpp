@@ -93,7 +93,7 @@ testing::AssertionResult ReadAlike(const std::string& strBytes, Tally* pTally = 
     const std::unique_ptr<TiXmlDocument> reference = LoadWithReference(strBytes);
     if (reference->Error())
         return testing::AssertionFailure() << "the reference rejects the document: " << reference->ErrorDesc();
-    if (!loaded) return testing::AssertionFailure() << "our reader rejects the document: " << loaded.strDetail;
+    if (!loaded) return testing::AssertionFailure() << "our reader rejects the document: " << loaded.Description();
     const TiXmlElement* pReferenceRoot = reference->RootElement();
     if (!pReferenceRoot || !ours.Root()) return testing::AssertionFailure() << "a root element is missing";
 

@@ -39,10 +39,24 @@ const char* StatusName(ReportReadStatus status) {
             return "Ok";
         case ReportReadStatus::NotFound:
             return "NotFound";
+        case ReportReadStatus::IsFolder:
+            return "IsFolder";
         case ReportReadStatus::NotRegularFile:
             return "NotRegularFile";
-        case ReportReadStatus::Unreadable:
-            return "Unreadable";
+        case ReportReadStatus::CannotOpen:
+            return "CannotOpen";
+        case ReportReadStatus::CannotRead:
+            return "CannotRead";
+        case ReportReadStatus::TooLarge:
+            return "TooLarge";
+        case ReportReadStatus::ElementTooLarge:
+            return "ElementTooLarge";
+        case ReportReadStatus::OutOfMemory:
+            return "OutOfMemory";
+        case ReportReadStatus::ChangedWhileRead:
+            return "ChangedWhileRead";
+        case ReportReadStatus::Empty:
+            return "Empty";
         case ReportReadStatus::UnsupportedEncoding:
             return "UnsupportedEncoding";
         case ReportReadStatus::ContainsNul:
@@ -51,14 +65,10 @@ const char* StatusName(ReportReadStatus status) {
             return "NotWellFormed";
         case ReportReadStatus::NoRootElement:
             return "NoRootElement";
+        case ReportReadStatus::RootEmpty:
+            return "RootEmpty";
         case ReportReadStatus::RootStartsWithNonElement:
             return "RootStartsWithNonElement";
-        case ReportReadStatus::OutOfMemory:
-            return "OutOfMemory";
-        case ReportReadStatus::TooLarge:
-            return "TooLarge";
-        case ReportReadStatus::ChangedWhileRead:
-            return "ChangedWhileRead";
     }
     return "?";
 }
@@ -102,7 +112,7 @@ ReadOutcome ReadWhole(const std::string& strBytes) {
             outcome.strCharset = charset->Name();
     }
     outcome.status = result.status;
-    outcome.strDetail = result.strDetail;
+    outcome.strDetail = result.Description();
     if (!result) {
         outcome.rows.clear();
         outcome.nEntries = 0;
@@ -125,7 +135,7 @@ ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions&
         },
         &outcome.nEntries, options);
     outcome.status = result.status;
-    outcome.strDetail = result.strDetail;
+    outcome.strDetail = result.Description();
     if (nAsked > 1) outcome.strDetail += " (the writer was asked for more than once)";
     if (!result) {
         // Rows handed on before a late refusal go with the temporary file.

@@ -16,8 +16,8 @@ namespace {
 bool HoldsNoKindCode(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::canonical(path, error);
-    return !error && DetectPriceFileKind(path.string()) == KIND_NONE &&
-           DetectPriceFileKind(canonical.string()) == KIND_NONE;
+    return !error && DetectPriceFileKind(path.string()) == PriceFileKind::KIND_NONE &&
+           DetectPriceFileKind(canonical.string()) == PriceFileKind::KIND_NONE;
 }
 
 bool IsWritableFolder(const std::filesystem::path& path) {
@@ -187,9 +187,13 @@ bool FailingFileSystem::Rename(const std::filesystem::path& from, const std::fil
 namespace tarvex::test {
 
 ConversionResult ConvertReport(const std::string& strReportBytes, const std::string& strReportName,
-                               std::optional<CalendarDate> effectiveDate) {
+                               std::optional<CalendarDate> effectiveDate,
+                               const std::optional<std::string>& olderPriceFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "Desktop");
+    if (olderPriceFile)
+        WriteFileBytes(dir.Path() / "Desktop" / PriceFileName(DetectPriceFileKind(strReportName), strReportName),
+                       *olderPriceFile);
     const std::string strReportPath = dir / strReportName;
     WriteFileBytes(strReportPath, strReportBytes);
     FakePlatform platform;

@@ -4,6 +4,7 @@
 
 #include "files/FileSystem.h"
 #include "forms/PriceRow.h"
+#include "forms/XmlPrinter.h"
 #include "run/ConversionPlatform.h"
 #include "run/PriceConversion.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex::test {
@@ -23,6 +25,12 @@ const std::filesystem::path& TestRoot();
 
 // A fresh folder under TestRoot(), removed with everything in it at the end of
 // the test.
+// Gathers printed XML in a string.
+struct StringSink : XmlPrintSink {
+    void Write(std::string_view strPiece) override { strText += strPiece; }
+    std::string strText;
+};
+
 class TempDir {
 public:
     TempDir();
@@ -117,8 +125,10 @@ struct ConversionResult {
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().strText; }
 };
 
+// olderPriceFile: the bytes of a price file the run finds on the desktop.
 ConversionResult ConvertReport(const std::string& strReportBytes, const std::string& strReportName,
-                               std::optional<CalendarDate> effectiveDate = CalendarDate{2014, 6, 1});
+                               std::optional<CalendarDate> effectiveDate = CalendarDate{2014, 6, 1},
+                               const std::optional<std::string>& olderPriceFile = std::nullopt);
 
 // "Export Complete.\nEntries written to price file: N."
 std::string CompletionMessage(long nEntries);
