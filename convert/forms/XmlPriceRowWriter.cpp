@@ -30,10 +30,44 @@ void XmlPriceRowWriter::WriteRow(PriceRow& row) {
     m_writer.SetElementAttribute(cost, "amount", row.strAmount.c_str());
     row.strAmount.clear();
     m_writer.SetElementAttribute(cost, "startdate", m_strEffectiveDate.c_str());
+    PrintItem(item);
+}
+
+// The document is printed whole with its one item, the same words a document
+// of every item would give: the part before the item goes to the file with
+// the first item, the item itself each time, the part after it at the end.
+void XmlPriceRowWriter::PrintItem(pugi::xml_node item) {
+    struct StringSink : XmlPrintSink {
+        explicit StringSink(std::string& strTarget) : strText(strTarget) {}
+        void Write(std::string_view strPiece) override { strText += strPiece; }
+        std::string& strText;
+    } sink(m_strPrinted);
+    if (m_printed) {
+        m_strPrinted.clear();
+        m_printed = m_writer.Print(sink);
+    }
+    m_group.remove_child(item);
+    if (!m_printed) return;
+    const std::string_view strPrinted = m_strPrinted;
+    constexpr std::string_view kTail = "    </Group>\r\n</emsfile>\r\n";
+    const std::size_t nGroupLineEnd = strPrinted.find("\r\n", strPrinted.find("<Group"));
+    if (strPrinted.size() < kTail.size() || strPrinted.substr(strPrinted.size() - kTail.size()) != kTail ||
+        nGroupLineEnd == std::string_view::npos) {
+        m_printed.status = XmlDocWriteStatus::DocumentIncomplete;
+        return;
+    }
+    const std::size_t nItemStart = m_strTail.empty() ? 0 : nGroupLineEnd + 2;
+    m_file.Write(strPrinted.substr(nItemStart, strPrinted.size() - kTail.size() - nItemStart));
+    m_strTail = kTail;
 }
 
 XmlDocWriteResult XmlPriceRowWriter::EndDocument() {
-    // Printed straight into the file, a buffer at a time.
+    if (!m_printed) return m_printed;
+    if (!m_strTail.empty()) {
+        m_file.Write(m_strTail);
+        return m_printed;
+    }
+    // No item: the document as it stands, printed straight into the file.
     struct FileSink : XmlPrintSink {
         explicit FileSink(AtomicFileWriter& target) : file(target) {}
         void Write(std::string_view strText) override { file.Write(strText); }
