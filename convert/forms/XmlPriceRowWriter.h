@@ -12,6 +12,7 @@
 #include "forms/PriceRow.h"
 #include "forms/PriceRowWriter.h"
 #include "forms/XmlDocWriter.h"
+#include "forms/XmlPrinter.h"
 
 #include <pugixml.hpp>
 
@@ -42,8 +43,15 @@ private:
     CXmlDocWriter m_writer;
     pugi::xml_node m_group;
     std::string m_strEffectiveDate;
-    std::string m_strPrinted;  // the document with one item, as printed
-    std::string m_strTail;     // what follows the items; empty until the first is printed
+    // The items go through one buffer to the file; the document around them
+    // is printed once, with the first.
+    struct FileSink : XmlPrintSink {
+        explicit FileSink(AtomicFileWriter& target) : file(target) {}
+        void Write(std::string_view strText) override { file.Write(strText); }
+        AtomicFileWriter& file;
+    } m_sink;
+    XmlElementPrinter m_items;
+    std::string m_strTail;  // what follows the items; empty until the first is printed
     XmlDocWriteResult m_printed;
 };
 
