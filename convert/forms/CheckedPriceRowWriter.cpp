@@ -13,7 +13,7 @@ void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     const EightBitCharset* pCharset = m_charset ? &*m_charset : nullptr;
     const bool bXml = IsXmlKind(m_kind);
     std::string strReason = CheckPriceRow(m_kind, row, pCharset);
-    if (!strReason.empty())
+    if (!strReason.empty() && ++m_nErrorRows <= kErrorRowsInABox)
         m_errorRows.push_back(
             {m_nRow, ShownValue(row.strItemCode, bXml ? nullptr : pCharset, 64), std::move(strReason)});
     if (bXml) {

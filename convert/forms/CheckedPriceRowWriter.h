@@ -28,7 +28,9 @@ public:
     // Checks the next row (rows are numbered from 1), then writes it.
     void WriteRow(PriceRow& row) override;
 
+    // The first kErrorRowsInABox error rows, and how many there were in all.
     const std::vector<PriceRowError>& ErrorRows() const { return m_errorRows; }
+    std::size_t ErrorRowCount() const { return m_nErrorRows; }
 
 private:
     PriceRowWriter& m_writer;
@@ -36,6 +38,7 @@ private:
     std::optional<EightBitCharset> m_charset;
     std::int32_t m_nRow = 0;
     std::vector<PriceRowError> m_errorRows;
+    std::size_t m_nErrorRows = 0;
 };
 
 }  // namespace tarvex

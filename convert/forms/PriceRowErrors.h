@@ -19,11 +19,13 @@ struct PriceRowError {
 // "row 12 (item 707): the amount "12,50" is not a number"
 std::string DescribePriceRowError(const PriceRowError& error);
 
-// Every error row, one a line.
-std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors);
+// Every error row, one a line; when nAllErrorRows counts more than are
+// given, a last line counts the rest ("... and 5 more error rows.").
+std::string DescribePriceRowErrors(const std::vector<PriceRowError>& errors, std::size_t nAllErrorRows = 0);
 
 // Error rows as a message box lists them: the first nMaxRows lines of
-// strDetails, then one counting the rest ("... and 5 more error rows.").
+// strDetails, then one counting the rest ("... and 5 more error rows."), a
+// count that closes strDetails included.
 inline constexpr std::size_t kErrorRowsInABox = 1000;
 std::string FirstErrorRows(const std::string& strDetails, std::size_t nMaxRows = kErrorRowsInABox);
 

@@ -57,6 +57,8 @@ public:
     // while it was built is not printed at all; one whose printing ran out of
     // memory may have reached the sink in part, which its user discards.
     XmlDocWriteResult Print(XmlPrintSink& sink) const;
+    // A node could not be allocated: the document is not to be printed.
+    bool Incomplete() const { return !m_pDocument || m_bIncomplete; }
 
 private:
     pugi::xml_node AppendElement(pugi::xml_node parent, const char* pszName);

@@ -2,13 +2,14 @@
 
 #include "forms/XmlPrinter.h"
 
+#include <new>
 #include <string_view>
 #include <utility>
 
 namespace tarvex {
 
 XmlPriceRowWriter::XmlPriceRowWriter(AtomicFileWriter& file, std::string strEffectiveDate)
-    : m_file(file), m_strEffectiveDate(std::move(strEffectiveDate)) {
+    : m_file(file), m_strEffectiveDate(std::move(strEffectiveDate)), m_sink(file), m_items(m_sink) {
     m_writer.CreateDocument("emsfile");
     m_group = m_writer.AddElement(m_writer.GetRoot(), "Group", "");
     m_writer.SetElementAttribute(m_group, "groupname", "Corrowvale Weekly Pricing");
@@ -30,16 +31,49 @@ void XmlPriceRowWriter::WriteRow(PriceRow& row) {
     m_writer.SetElementAttribute(cost, "amount", row.strAmount.c_str());
     row.strAmount.clear();
     m_writer.SetElementAttribute(cost, "startdate", m_strEffectiveDate.c_str());
+    PrintItem(item);
+}
+
+// The first item is printed with the document around it, the part before
+// it going to the file at once and the part after it at the end; every later
+// item is printed on its own as the document printer prints it there. The
+// item is then dropped from the document.
+void XmlPriceRowWriter::PrintItem(pugi::xml_node item) {
+    constexpr std::size_t kItemDepth = 2;  // emsfile > Group > Item
+    constexpr std::string_view kTail = "    </Group>\r\n</emsfile>\r\n";
+    if (m_printed && m_writer.Incomplete()) m_printed.status = XmlDocWriteStatus::DocumentIncomplete;
+    if (m_printed && m_strTail.empty()) {
+        struct StringSink : XmlPrintSink {
+            void Write(std::string_view strPiece) override { strText += strPiece; }
+            std::string strText;
+        } whole;
+        m_printed = m_writer.Print(whole);
+        const std::string_view strWhole = whole.strText;
+        if (m_printed && (strWhole.size() < kTail.size() || strWhole.substr(strWhole.size() - kTail.size()) != kTail))
+            m_printed.status = XmlDocWriteStatus::DocumentIncomplete;
+        if (m_printed) {
+            m_items.Write(strWhole.substr(0, strWhole.size() - kTail.size()));
+            m_strTail = kTail;
+        }
+    } else if (m_printed) {
+        try {
+            m_items.Print(item, kItemDepth);
+        } catch (const std::bad_alloc&) {
+            m_printed.status = XmlDocWriteStatus::OutOfMemory;
+        }
+    }
+    m_group.remove_child(item);
 }
 
 XmlDocWriteResult XmlPriceRowWriter::EndDocument() {
-    // Printed straight into the file, a buffer at a time.
-    struct FileSink : XmlPrintSink {
-        explicit FileSink(AtomicFileWriter& target) : file(target) {}
-        void Write(std::string_view strText) override { file.Write(strText); }
-        AtomicFileWriter& file;
-    } sink(m_file);
-    return m_writer.Print(sink);
+    if (!m_printed) return m_printed;
+    if (!m_strTail.empty()) {
+        m_items.Write(m_strTail);
+        m_items.Flush();
+        return m_printed;
+    }
+    // No item: the document as it stands.
+    return m_writer.Print(m_sink);
 }
 
 }  // namespace tarvex

@@ -1,7 +1,7 @@
 #pragma once
 // The walk's writer for the dm01 and dd01 kinds: the XML price document,
-// built in memory while the report is walked and printed into its file once
-// the last row is in.
+// printed into its file item by item, each item dropped from the document
+// once it is printed, so that a document of any size takes little memory.
 //
 //   <emsfile>
 //     <Group groupname="Corrowvale Weekly Pricing" supplier="815">
@@ -12,6 +12,7 @@
 #include "forms/PriceRow.h"
 #include "forms/PriceRowWriter.h"
 #include "forms/XmlDocWriter.h"
+#include "forms/XmlPrinter.h"
 
 #include <pugixml.hpp>
 
@@ -22,24 +23,36 @@ namespace tarvex {
 class XmlPriceRowWriter final : public PriceRowWriter {
 public:
     // The document and its Group element, for rows that start on
-    // strEffectiveDate ("MM/DD/YYYY", already held to the date rule). Nothing
-    // reaches the file before EndDocument.
+    // strEffectiveDate ("MM/DD/YYYY", already held to the date rule).
     XmlPriceRowWriter(AtomicFileWriter& file, std::string strEffectiveDate);
 
     // Adds one Item for the row, then empties the four row values it consumed
     // (item code, order code, receiving-unit flag, amount).
     void WriteRow(PriceRow& row) override;
 
-    // Prints the document into the file. A failed write is remembered by the
-    // file and reported when it is committed; a document that could not be
-    // built or printed whole is a failed result, and the file is to be abandoned.
+    // Prints the rest of the document into the file. A failed write is
+    // remembered by the file and reported when it is committed; a document
+    // that could not be built or printed whole is a failed result, and the
+    // file is to be abandoned.
     XmlDocWriteResult EndDocument();
 
 private:
+    void PrintItem(pugi::xml_node item);
+
     AtomicFileWriter& m_file;
     CXmlDocWriter m_writer;
     pugi::xml_node m_group;
     std::string m_strEffectiveDate;
+    // The items go through one buffer to the file; the document around them
+    // is printed once, with the first.
+    struct FileSink : XmlPrintSink {
+        explicit FileSink(AtomicFileWriter& target) : file(target) {}
+        void Write(std::string_view strText) override { file.Write(strText); }
+        AtomicFileWriter& file;
+    } m_sink;
+    XmlElementPrinter m_items;
+    std::string m_strTail;  // what follows the items; empty until the first is printed
+    XmlDocWriteResult m_printed;
 };
 
 }  // namespace tarvex

@@ -126,9 +126,9 @@ void AppendEndTag(const char* pszName, PrintBuffer& out) {
 }
 
 // Prints one element and everything in it without recursion.
-void AppendElementTree(pugi::xml_node top, PrintBuffer& out) {
+void AppendElementTree(pugi::xml_node top, PrintBuffer& out, std::size_t nTopDepth = 0) {
     pugi::xml_node node = top;
-    std::size_t nDepth = 0;
+    std::size_t nDepth = nTopDepth;
     for (;;) {
         bool bDescend = false;
         if (node.type() == pugi::node_element) {
@@ -214,5 +214,23 @@ void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink) {
     }
     out.Flush();
 }
+
+struct XmlElementPrinter::Buffer {
+    explicit Buffer(XmlPrintSink& sink) : out(sink) {}
+    PrintBuffer out;
+};
+
+XmlElementPrinter::XmlElementPrinter(XmlPrintSink& sink) : m_pBuffer(std::make_unique<Buffer>(sink)) {}
+
+XmlElementPrinter::~XmlElementPrinter() = default;
+
+void XmlElementPrinter::Print(pugi::xml_node element, std::size_t nDepth) {
+    AppendElementTree(element, m_pBuffer->out, nDepth);
+    m_pBuffer->out.Append(kLineEnd);
+}
+
+void XmlElementPrinter::Write(std::string_view strText) { m_pBuffer->out.Append(strText); }
+
+void XmlElementPrinter::Flush() { m_pBuffer->out.Flush(); }
 
 }  // namespace tarvex

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,27 @@ public:
 
 std::string PrintXmlDocument(const pugi::xml_document& document);
 void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink);
+
+// Prints elements one at a time, as the document printer prints them, into
+// one sink through one buffer (the items of a price document as they come).
+class XmlElementPrinter {
+public:
+    explicit XmlElementPrinter(XmlPrintSink& sink);
+    ~XmlElementPrinter();
+    XmlElementPrinter(const XmlElementPrinter&) = delete;
+    XmlElementPrinter& operator=(const XmlElementPrinter&) = delete;
+
+    // The element and everything in it, indented as at nDepth, and a line end.
+    void Print(pugi::xml_node element, std::size_t nDepth);
+    // Text as it is.
+    void Write(std::string_view strText);
+    // Hands what is buffered to the sink.
+    void Flush();
+
+private:
+    struct Buffer;
+    std::unique_ptr<Buffer> m_pBuffer;
+};
 
 // Length of the complete hexadecimal character reference ("&#xA9;") that
 // starts at nStart, which the printer passes through as written; 0 if none.

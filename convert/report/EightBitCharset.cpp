@@ -1,6 +1,7 @@
 #include "report/EightBitCharset.h"
 
 #include "report/ReportDocument.h"
+#include "report/ReportStream.h"
 #include "report/Utf8.h"
 
 namespace tarvex {
@@ -60,6 +61,11 @@ std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& rep
     if (report.Encoding() == TextEncoding::Utf8) return std::nullopt;
     const pugi::xml_node declaration = report.Root().root().first_child();
     return EightBitCharset::Named(declaration.attribute("encoding").value());
+}
+
+std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDeclaration& declaration) {
+    if (declaration.encoding == TextEncoding::Utf8) return std::nullopt;
+    return EightBitCharset::Named(declaration.strEncodingName);
 }
 
 }  // namespace tarvex

@@ -10,6 +10,7 @@
 namespace tarvex {
 
 class ReportDocument;
+struct ReportDeclaration;
 
 class EightBitCharset {
 public:
@@ -49,5 +50,6 @@ bool NamesUtf8(std::string_view strDeclaredName);
 
 // The 8-bit set the report declares; none when its texts are UTF-8 already.
 std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report);
+std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDeclaration& declaration);
 
 }  // namespace tarvex

@@ -12,15 +12,6 @@
 namespace tarvex {
 namespace {
 
-// Comments and processing instructions are kept because they decide what an
-// element's first child node is; entities are left raw so that white space can
-// be condensed before they are resolved, and line ends are left raw too, since
-// condensing treats CR as white space and CDATA is normalised when it is read
-// (see ElementText). Text that opens an element is kept in the element itself,
-// which saves a node for nearly every value of a report.
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
-                                   pugi::parse_doctype | pugi::parse_embed_pcdata;
-
 // Sets the line and column of the byte at nOffset, both counted from 1.
 void SetLineAndColumn(ReportReadResult& result, const char* pData, std::size_t nSize, std::size_t nOffset) {
     if (nOffset > nSize) nOffset = nSize;
@@ -39,7 +30,8 @@ bool StartsWith(const char* pData, std::size_t nSize, const char* pszPrefix, std
     return nSize >= nPrefix && std::memcmp(pData, pszPrefix, nPrefix) == 0;
 }
 
-// Names the wide encodings that 8-bit parsing would misread.
+}  // namespace
+
 const char* WideEncodingName(const char* pData, std::size_t nSize) {
     if (StartsWith(pData, nSize, "\x00\x00\xFE\xFF", 4) || StartsWith(pData, nSize, "\xFF\xFE\x00\x00", 4) ||
         StartsWith(pData, nSize, "\x00\x00\x00<", 4) || StartsWith(pData, nSize, "<\x00\x00\x00", 4))
@@ -49,6 +41,8 @@ const char* WideEncodingName(const char* pData, std::size_t nSize) {
         return "UTF-16";
     return nullptr;
 }
+
+namespace {
 
 // The parser's line and column of a report's original bytes; a UTF-16 report
 // was parsed as the UTF-8 it holds, so they are counted in that.
@@ -62,6 +56,8 @@ void SetParseFaultPosition(ReportReadResult& result, const char* pOriginal, std:
     SetLineAndColumn(result, pOriginal, nSize, result.nOffset);
 }
 
+}  // namespace
+
 TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark) {
     if (bHasByteOrderMark) return TextEncoding::Utf8;
     const pugi::xml_node first = document.first_child();
@@ -70,8 +66,6 @@ TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteO
     if (!*pszEncoding || NamesUtf8(pszEncoding)) return TextEncoding::Utf8;
     return TextEncoding::Legacy;
 }
-
-}  // namespace
 
 std::string ReportReadResult::Description() const {
     const auto where = [this] {
@@ -93,6 +87,9 @@ std::string ReportReadResult::Description() const {
             return std::string("it cannot be read (") + std::strerror(nSystemError) + ")";
         case ReportReadStatus::TooLarge:
             return "it is too large for the memory available (needs about " + std::to_string(nGigabytesNeeded) + " GB)";
+        case ReportReadStatus::ElementTooLarge:
+            return "one of its elements is too large for the memory available (more than " +
+                   std::to_string(nMegabytes) + " MB)";
         case ReportReadStatus::OutOfMemory:
             return "there is not enough memory to load it";
         case ReportReadStatus::ChangedWhileRead:
@@ -215,8 +212,8 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul) {
     }
     const bool bHasByteOrderMark = StartsWith(pData, m_nSize, "\xEF\xBB\xBF", 3);
     const std::size_t nSkip = bHasByteOrderMark ? 3 : 0;
-    const pugi::xml_parse_result parsed =
-        m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip, kParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = m_document.load_buffer_inplace(m_pBuffer.get() + nSkip, m_nSize - nSkip,
+                                                                         kReportParseOptions, pugi::encoding_utf8);
     switch (parsed.status) {
         case pugi::status_ok:
             m_encoding = DeclaredEncoding(m_document, bHasByteOrderMark || bFromUtf16);

@@ -22,22 +22,23 @@ enum class TextEncoding {
 };
 
 enum class ReportReadStatus {
-    Ok,                        // the document is loaded and the walk can begin
-    NotFound,                  // no file at that path
-    IsFolder,                  // a folder, not a file
-    NotRegularFile,            // a device, a pipe or a socket
-    CannotOpen,                // the file would not open; nSystemError says why
-    CannotRead,                // a read failed; nSystemError says why
-    TooLarge,                  // refused before loading: it needs nGigabytesNeeded, more than is available
-    OutOfMemory,               // the memory ran out while it was loaded
-    ChangedWhileRead,          // another program wrote to it while it was read
-    Empty,                     // the file holds no byte
-    UnsupportedEncoding,       // pszEncoding: UTF-32, or UTF-16 with neither a mark nor "<?"
-    InvalidUtf16,              // UTF-16 broken at byte nOffset (a lone surrogate, an odd last byte)
-    ContainsNul,               // a NUL byte, which XML does not allow, at nLine and nColumn
-    NotWellFormed,             // the parser's pszParserReason, at nLine and nColumn or at byte nOffset
-    NoRootElement,             // no element at all
-    RootEmpty,                 // the root element holds no child node
+    Ok,                   // the document is loaded and the walk can begin
+    NotFound,             // no file at that path
+    IsFolder,             // a folder, not a file
+    NotRegularFile,       // a device, a pipe or a socket
+    CannotOpen,           // the file would not open; nSystemError says why
+    CannotRead,           // a read failed; nSystemError says why
+    TooLarge,             // refused before loading: it needs nGigabytesNeeded, more than is available
+    ElementTooLarge,      // refused before it was read whole: one element beyond nMegabytes, more than the memory holds
+    OutOfMemory,          // the memory ran out while it was loaded
+    ChangedWhileRead,     // another program wrote to it while it was read
+    Empty,                // the file holds no byte
+    UnsupportedEncoding,  // pszEncoding: UTF-32, or UTF-16 with neither a mark nor "<?"
+    InvalidUtf16,         // UTF-16 broken at byte nOffset (a lone surrogate, an odd last byte)
+    ContainsNul,          // a NUL byte, which XML does not allow, at nLine and nColumn
+    NotWellFormed,        // the parser's pszParserReason, at nLine and nColumn or at byte nOffset
+    NoRootElement,        // no element at all
+    RootEmpty,            // the root element holds no child node
     RootStartsWithNonElement,  // the root's first child node is not an element
 };
 
@@ -47,6 +48,7 @@ struct ReportReadResult {
     ReportReadStatus status = ReportReadStatus::Ok;
     int nSystemError = 0;                // errno value: CannotOpen, CannotRead
     std::uint64_t nGigabytesNeeded = 0;  // TooLarge
+    std::uint64_t nMegabytes = 0;        // ElementTooLarge
     const char* pszEncoding = "";        // UnsupportedEncoding
     const char* pszParserReason = "";    // NotWellFormed
     std::size_t nLine = 0;               // ContainsNul, NotWellFormed; 0: only nOffset is known
@@ -61,6 +63,21 @@ struct ReportReadResult {
 
 // A failed result of that status with no further facts.
 ReportReadResult MakeReportReadFailure(ReportReadStatus status);
+
+// How the report is parsed: comments and processing instructions are kept
+// because they decide what an element's first child node is; entities and line
+// ends are left raw (see ElementText); text that opens an element is kept in
+// the element itself.
+constexpr unsigned kReportParseOptions = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi |
+                                         pugi::parse_declaration | pugi::parse_doctype | pugi::parse_embed_pcdata;
+
+// The wide encodings that 8-bit parsing would misread ("UTF-16", "UTF-32"),
+// named from a file's first four bytes; null for any other start.
+const char* WideEncodingName(const char* pData, std::size_t nSize);
+
+// How the texts of a parsed document are decoded: from its declaration, the
+// first node of the document, unless a byte-order mark or UTF-16 said UTF-8.
+TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark);
 
 // Report bytes are allocated with malloc (large ones aligned for huge pages).
 struct FreeReportBytes {

@@ -1,6 +1,7 @@
 #include "report/ReportFileBytes.h"
 
 #include "report/LoadMemoryGuard.h"
+#include "report/ReportByteSource.h"
 #include "report/Utf16.h"
 
 #include <algorithm>
@@ -9,15 +10,8 @@
 #include <new>
 #include <string_view>
 
-#ifdef _WIN32
-#include "files/WindowsFiles.h"
-
-#include <windows.h>
-#else
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace tarvex {
@@ -95,129 +89,18 @@ FileBytes ReadAll(std::size_t nSizeHint, ReadFn readSome, const std::function<vo
     return bytes;
 }
 
-// A file that would not open: not there, or there and closed to this program.
-FileBytes OpenFailure(int nError) {
-    if (nError == ENOENT || nError == ENOTDIR) return Failure(ReportReadStatus::NotFound);
-    return SystemFailure(ReportReadStatus::CannotOpen, nError);
-}
-
-FileBytes ChangedWhileRead() { return Failure(ReportReadStatus::ChangedWhileRead); }
-
-#ifndef _WIN32
-FileBytes NotRegular(mode_t nMode) {
-    return Failure(S_ISDIR(nMode) ? ReportReadStatus::IsFolder : ReportReadStatus::NotRegularFile);
-}
-
-// The same file with the same content: its identity, size, modification time
-// and change time. A writer can put the modification time back; the change
-// time it can't set, and any write, such a reset, or the file's replacement
-// by another under its name moves it.
-bool SameContentStamp(const struct stat& before, const struct stat& after) {
-    const auto same = [](const struct timespec& first, const struct timespec& second) {
-        return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
-    };
-    return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size &&
-           same(before.st_mtim, after.st_mtim) && same(before.st_ctim, after.st_ctim);
-}
-
 }  // namespace
 
 FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
-    // A folder, pipe or device is refused before it is opened: opening some of
-    // them blocks or has effects of its own.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return NotRegular(info.st_mode);
-    // Opened without blocking and checked again on the open descriptor, in case
-    // something else was put in the file's place meanwhile.
-    const int nFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (nFd < 0) return OpenFailure(errno);
-    struct Closer {
-        int nFd;
-        ~Closer() { ::close(nFd); }
-    } closer{nFd};
-    if (::fstat(nFd, &info) != 0 || !S_ISREG(info.st_mode)) return NotRegular(info.st_mode);
-    if (auto refusal = RefuseIfTooLarge(static_cast<std::uint64_t>(info.st_size))) return Failure(*refusal);
+    ReportFileSource source;
+    if (const ReportReadResult opened = source.Open(path); !opened) return Failure(opened);
+    if (auto refusal = RefuseIfTooLarge(source.Size())) return Failure(*refusal);
     FileBytes bytes = ReadAll(
-        static_cast<std::size_t>(info.st_size),
-        [nFd](char* pTo, std::size_t nRoom) -> long {
-            for (;;) {
-                const ssize_t nRead = ::read(nFd, pTo, nRoom);
-                if (nRead >= 0 || errno != EINTR) return static_cast<long>(nRead);
-            }
-        },
-        afterEachPiece);
+        static_cast<std::size_t>(source.Size()),
+        [&source](char* pTo, std::size_t nRoom) { return source.ReadSome(pTo, nRoom); }, afterEachPiece);
     if (!bytes.result) return bytes;
-    struct stat after {};
-    if (::fstat(nFd, &after) != 0 || !SameContentStamp(info, after)) return ChangedWhileRead();
+    if (const ReportReadResult finished = source.Finish(); !finished) return Failure(finished);
     return bytes;
 }
-#else
-// The same file with the same content: its volume and file ID, size, last
-// write time and change time, at the file system's full resolution. A writer
-// can put the last write time back; the change time moves all the same.
-struct ContentStamp {
-    BY_HANDLE_FILE_INFORMATION info{};
-    LARGE_INTEGER changeTime{};
-};
-
-bool ReadContentStamp(HANDLE hFile, ContentStamp& stamp) {
-    FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandle(hFile, &stamp.info) ||
-        !GetFileInformationByHandleEx(hFile, FileBasicInfo, &basic, sizeof basic))
-        return false;
-    stamp.changeTime = basic.ChangeTime;
-    return true;
-}
-
-bool SameContentStamp(const ContentStamp& before, const ContentStamp& after) {
-    const BY_HANDLE_FILE_INFORMATION& first = before.info;
-    const BY_HANDLE_FILE_INFORMATION& second = after.info;
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow && first.nFileSizeHigh == second.nFileSizeHigh &&
-           first.nFileSizeLow == second.nFileSizeLow &&
-           first.ftLastWriteTime.dwHighDateTime == second.ftLastWriteTime.dwHighDateTime &&
-           first.ftLastWriteTime.dwLowDateTime == second.ftLastWriteTime.dwLowDateTime &&
-           before.changeTime.QuadPart == after.changeTime.QuadPart;
-}
-
-}  // namespace
-
-FileBytes ReadFileBytes(const std::filesystem::path& path, const std::function<void()>& afterEachPiece) {
-    // Wide and in the long form: any name, any length.
-    const std::wstring strPath = ExtendedLengthPath(path);
-    const DWORD nAttributes = GetFileAttributesW(strPath.c_str());
-    if (nAttributes == INVALID_FILE_ATTRIBUTES) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
-    if (nAttributes & FILE_ATTRIBUTE_DIRECTORY) return Failure(ReportReadStatus::IsFolder);
-    // Others may go on reading and writing it; a change is found below.
-    const HANDLE hFile =
-        CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
-    struct Closer {
-        HANDLE hFile;
-        ~Closer() { CloseHandle(hFile); }
-    } closer{hFile};
-    ContentStamp before;
-    if (GetFileType(hFile) != FILE_TYPE_DISK || !ReadContentStamp(hFile, before) ||
-        (before.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Failure(ReportReadStatus::NotRegularFile);
-    const std::uint64_t nSize = (std::uint64_t(before.info.nFileSizeHigh) << 32) | before.info.nFileSizeLow;
-    if (auto refusal = RefuseIfTooLarge(nSize)) return Failure(*refusal);
-    FileBytes bytes = ReadAll(
-        static_cast<std::size_t>(nSize),
-        [hFile](char* pTo, std::size_t nRoom) -> long {
-            DWORD nRead = 0;
-            if (ReadFile(hFile, pTo, static_cast<DWORD>(std::min<std::size_t>(nRoom, 1u << 30)), &nRead, nullptr))
-                return static_cast<long>(nRead);
-            errno = ErrnoFromWindowsError(GetLastError());
-            return -1;
-        },
-        afterEachPiece);
-    if (!bytes.result) return bytes;
-    ContentStamp after;
-    if (!ReadContentStamp(hFile, after) || !SameContentStamp(before, after)) return ChangedWhileRead();
-    return bytes;
-}
-#endif
 
 }  // namespace tarvex

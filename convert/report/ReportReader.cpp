@@ -12,8 +12,10 @@ namespace {
 constexpr const char* kAreaPair = "FormattedAreaPair";
 constexpr int kAreaPairLevels = 6;
 
-// Names are compared exactly, byte for byte.
-bool HasName(const char* pszName, const char* pszWanted) { return std::strcmp(pszName, pszWanted) == 0; }
+// Names are compared exactly, byte for byte; most differ in their first.
+bool HasName(const char* pszName, const char* pszWanted) {
+    return pszName[0] == pszWanted[0] && std::strcmp(pszName, pszWanted) == 0;
+}
 
 // Processing instructions have names too, so the type is checked on a match.
 bool IsNamed(pugi::xml_node node, const char* pszName) {
@@ -82,9 +84,7 @@ ReportReadResult CheckReportStart(const ReportDocument& document) {
     const pugi::xml_node root = document.Root();
     if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement);
     const FirstChildNode first = FindFirstChildNode(root, document.Encoding());
-    if (first.kind == FirstChildNode::Kind::None) return MakeReportReadFailure(ReportReadStatus::RootEmpty);
-    if (first.kind != FirstChildNode::Kind::Element)
-        return MakeReportReadFailure(ReportReadStatus::RootStartsWithNonElement);
+    if (first.kind != FirstChildNode::Kind::Element) return RootFirstChildFailure(first.kind);
     return {};
 }
 
@@ -98,13 +98,22 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, const TextD
                                      PriceRowWriter* pWriter, std::int32_t* pnEntryCount) {
     const ReportReadResult start = CheckReportStart(document);
     if (!start) return start;
-    const FirstChildNode first = FindFirstChildNode(document.Root(), decoding);
+    WalkAreaPairs(FindFirstChildNode(document.Root(), decoding).element, decoding, pWriter, pnEntryCount);
+    return {};
+}
 
+ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind) {
+    return MakeReportReadFailure(kind == FirstChildNode::Kind::None ? ReportReadStatus::RootEmpty
+                                                                    : ReportReadStatus::RootStartsWithNonElement);
+}
+
+void WalkAreaPairs(pugi::xml_node firstOfLevelOne, const TextDecoding& decoding, PriceRowWriter* pWriter,
+                   std::int32_t* pnEntryCount) {
     // Depth-first over the six levels of pairs with one cursor per level, so
     // that no nesting in the input can exhaust the stack.
     pugi::xml_node cursor[kAreaPairLevels];
     int nLevel = 0;
-    cursor[0] = SelfOrNextNamed(first.element, kAreaPair);
+    cursor[0] = SelfOrNextNamed(firstOfLevelOne, kAreaPair);
     while (nLevel >= 0) {
         if (!cursor[nLevel]) {
             if (--nLevel >= 0) cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
@@ -118,7 +127,6 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, const TextD
         cursor[nLevel + 1] = FirstChildNamed(cursor[nLevel], kAreaPair);
         ++nLevel;
     }
-    return {};
 }
 
 void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,

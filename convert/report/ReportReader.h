@@ -5,6 +5,7 @@
 
 #include "forms/PriceRow.h"
 #include "forms/PriceRowWriter.h"
+#include "report/ElementText.h"
 #include "report/ReportDocument.h"
 #include "report/TextDecoding.h"
 
@@ -29,6 +30,16 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWri
 // The same, with the values decoded as decoding says (see TextDecoding.h).
 ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
                                      PriceRowWriter* pWriter, std::int32_t* pnEntryCount);
+
+// The refusal of a root whose first child node is not an element.
+ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind);
+
+// The six levels of pairs from firstOfLevelOne (a child node of the root)
+// and its following siblings, each sixth-level pair read as below. A walk of
+// part of the report gives the rows of that part: the stream reader hands it
+// batches whose open ancestors stand in for the pairs already read.
+void WalkAreaPairs(pugi::xml_node firstOfLevelOne, const TextDecoding& decoding, PriceRowWriter* pWriter,
+                   std::int32_t* pnEntryCount);
 
 // From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
 void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,

@@ -4,8 +4,9 @@
 #include "forms/CheckedPriceRowWriter.h"
 #include "forms/TextPriceRowWriter.h"
 #include "forms/XmlPriceRowWriter.h"
+#include "forms/XmlRowSpool.h"
 #include "report/ReportDocument.h"
-#include "report/ReportReader.h"
+#include "report/ReportStream.h"
 #include "run/EffectiveDate.h"
 #include "run/Messages.h"
 #include "run/PriceFileKind.h"
@@ -38,13 +39,14 @@ bool NameSameFile(const std::filesystem::path& firstPath, const std::filesystem:
 // "Export Complete" with the entries written, or, when rows broke the row
 // check, the warning not to send the file with the number of error rows and
 // the rows themselves as details.
-Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowError>& errorRows) {
-    const MessageText& row = errorRows.empty() ? messages::kExportComplete : messages::kExportHadErrors;
-    const long nCount = errorRows.empty() ? static_cast<long>(nEntryCount) : static_cast<long>(errorRows.size());
+Message CompletionMessage(std::int32_t nEntryCount, const std::vector<PriceRowError>& errorRows,
+                          std::size_t nErrorRows) {
+    const MessageText& row = nErrorRows == 0 ? messages::kExportComplete : messages::kExportHadErrors;
+    const long nCount = nErrorRows == 0 ? static_cast<long>(nEntryCount) : static_cast<long>(nErrorRows);
     char szText[256];
     std::snprintf(szText, sizeof szText, row.pszText, nCount);
     Message message = MakeMessage(row, szText);
-    message.strDetails = DescribePriceRowErrors(errorRows);
+    message.strDetails = DescribePriceRowErrors(errorRows, nErrorRows);
     return message;
 }
 
@@ -156,33 +158,42 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
         return Stop(platform, message);
     };
 
-    // Read and checked before the date is asked: a broken report never shows the calendar.
-    ReportDocument report;
-    ReportReadResult read = report.Load(droppedPath);
-    if (read) read = CheckReportStart(report);
-    if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
-
+    // Read once and checked before the date is asked: a broken report never
+    // shows the calendar. Text rows go straight into the temporary file; the
+    // rows of the XML kinds wait in the spool for the date.
     std::optional<TextPriceStream> textStream;
     std::optional<TextPriceRowWriter> textRows;
+    XmlRowSpool xmlSpool;
+    PriceRowWriter& rows = IsXmlKind(kind) ? static_cast<PriceRowWriter&>(xmlSpool)
+                                           : textRows.emplace(textStream.emplace(priceFile), kind);
+    std::optional<EightBitCharset> charset;
+    std::optional<CheckedPriceRowWriter> checkedRows;
+    std::int32_t nEntryCount = 0;
+    const ReportReadResult read = StreamReportFile(
+        droppedPath,
+        [&](const ReportDeclaration& declaration) {
+            // The XML forms take UTF-8, the text and CSV forms the report's own set.
+            charset = DeclaredEightBitCharset(declaration);
+            checkedRows.emplace(rows, kind, charset);
+            return ReportRowTarget{&*checkedRows, DecodingFor(charset ? &*charset : nullptr, IsXmlKind(kind))};
+        },
+        &nEntryCount);
+    if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
+    const std::vector<PriceRowError> noErrorRows;
+    const std::vector<PriceRowError>& errorRows = checkedRows ? checkedRows->ErrorRows() : noErrorRows;
+    const std::size_t nErrorRows = checkedRows ? checkedRows->ErrorRowCount() : 0;
+
     std::optional<XmlPriceRowWriter> xmlRows;
-    PriceRowWriter* pRows = nullptr;
     if (IsXmlKind(kind)) {
         std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
         if (!date) return stopAfterOpen(MakeMessage(messages::kEffectiveDateMissing));
         if (!*date) return stopAfterOpen(MakeMessage(date->Refusal()));
-        pRows = &xmlRows.emplace(priceFile, std::move(date->strDate));
-    } else {
-        pRows = &textRows.emplace(textStream.emplace(priceFile), kind);
+        xmlRows.emplace(priceFile, std::move(date->strDate));
+        std::string strError;
+        if (!xmlSpool.Replay([&](PriceRow& row) { xmlRows->WriteRow(row); }, strError))
+            return stopAfterOpen(
+                MakeMessage(messages::kPriceFileWriteFailed, messages::kPriceFileWriteFailed.pszText + strError + "."));
     }
-
-    std::int32_t nEntryCount = 0;
-    // The XML forms take UTF-8, the text and CSV forms the report's own set.
-    const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(report);
-    const TextDecoding decoding = DecodingFor(charset ? &*charset : nullptr, IsXmlKind(kind));
-    CheckedPriceRowWriter checkedRows(*pRows, kind, charset);
-    const ReportReadResult walked = ParseReportDocument(report, decoding, &checkedRows, &nEntryCount);
-    if (!walked) return stopAfterOpen(ReportUnreadableMessage(walked, droppedPath));
-    const std::vector<PriceRowError>& errorRows = checkedRows.ErrorRows();
 
     if (xmlRows) {
         const XmlDocWriteResult printed = xmlRows->EndDocument();
@@ -194,11 +205,11 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     const FileWriteResult written = priceFile.Result();
     if (!bCommitted) return Stop(platform, WriteFailedMessage(written, written.strError, outputPath));
 
-    Message completion = CompletionMessage(nEntryCount, errorRows);
+    Message completion = CompletionMessage(nEntryCount, errorRows, nErrorRows);
     AddNotConfirmedNote(completion, written.strUnsynced);
     platform.ShowMessage(completion);
     platform.EndMainWindow();
-    return errorRows.empty() ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
+    return nErrorRows == 0 ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
 }
 
 // The run's boundary: nothing thrown gets past it. Whatever was half built

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/PriceRowErrors.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -103,15 +105,19 @@ TEST_F(ConvertCommand, EveryKindEndToEndOnTheDesktop) {
 }
 
 TEST_F(ConvertCommand, LongOutputOnStderrDoesNotStallTheRun) {
-    // Far more error rows on stderr than a pipe holds, before the last line on stdout.
+    // More error rows on stderr than a pipe holds, before the last line on
+    // stdout: the first of them as a message box lists them, then the count
+    // of the rest.
     std::string strObjects;
     for (int i = 0; i < 3000; ++i)
         strObjects +=
             test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", std::to_string(10000 + i));
     const ProcessRun run = Convert({Report("a006-week.xml", test::ReportWithObjects(strObjects))});
     EXPECT_EQ(run.nExit, 3);
-    EXPECT_GT(run.strErr.size(), 128u * 1024);
-    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 3000);
+    EXPECT_GT(run.strErr.size(), 64u * 1024);
+    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), kErrorRowsInABox + 1);
+    EXPECT_NE(run.strErr.find("\ntarvex-convert: ... and 2000 more error rows.\n"), std::string::npos)
+        << run.strErr.substr(run.strErr.size() - 200);
     EXPECT_EQ(run.strOut, test::ErrorRowsMessage(3000) + "\n");
 }
 

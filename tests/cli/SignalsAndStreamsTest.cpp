@@ -206,16 +206,16 @@ TEST_F(SignalsAndStreams, AConversionKilledAtAnyMomentLeavesNoTemporaryFile) {
     EXPECT_GT(nInterrupted, 0);  // the moments fell inside the runs
 }
 
-TEST_F(SignalsAndStreams, AReportLargerThanTheMemoryIsRefusedBeforeItIsRead) {
-    // A terabyte that takes no room on the disk: no machine that runs the
-    // tests has 2.6 times that at hand.
+TEST_F(SignalsAndStreams, AReportLargerThanTheMemoryIsReadAWindowAtATime) {
+    // A terabyte that takes no room on the disk, NUL bytes after its first
+    // tag: refused at its first window, long before its end.
     const std::string strReport = Report("a006-huge.xml", "<r>");
     std::filesystem::resize_file(strReport, std::uintmax_t(1) << 40);
     const Ended ended = WaitFor(StartConverter(Arguments(strReport), Home(), Stdout::DevNull));
     EXPECT_TRUE(ended.bExited);
     EXPECT_EQ(ended.nStatus, 1);
     EXPECT_EQ(ended.strErr, "tarvex-convert: Cannot read the report file " + strReport +
-                                ": it is too large for the memory available (needs about 2859 GB).\n");
+                                ": it contains a NUL byte, which XML does not allow (line 1, column 4).\n");
     EXPECT_TRUE(test::ListFolder(Desktop()).empty());
 }
 

@@ -1,3 +1,4 @@
+#include "forms/CheckedPriceRowWriter.h"
 #include "forms/PriceRowCheck.h"
 #include "forms/PriceRowErrors.h"
 
@@ -299,6 +300,40 @@ TEST(PriceRowErrorText, RowsItemCodesAndTheRest) {
     for (int i = 0; i < 1005; ++i) strMany += "row\n";
     EXPECT_EQ(FirstErrorRows(strMany).size(),
               strMany.size() - 5 * 4 + std::string("... and 5 more error rows.\n").size());
+}
+
+// A run keeps only the first error rows and counts the rest: the message
+// box lists them as it would list them all.
+TEST(PriceRowErrorText, TheRestCountedListsAsTheRestGiven) {
+    std::vector<PriceRowError> errors;
+    for (int i = 1; i <= 5; ++i) errors.push_back({i, std::to_string(i * 10), "the amount is empty"});
+    const std::string strAll = DescribePriceRowErrors(errors);
+    const std::vector<PriceRowError> firstThree(errors.begin(), errors.begin() + 3);
+    const std::vector<PriceRowError> firstFour(errors.begin(), errors.begin() + 4);
+    const std::string strThreeAndCount = DescribePriceRowErrors(firstThree, 5);
+    EXPECT_EQ(strThreeAndCount, DescribePriceRowErrors(firstThree) + "... and 2 more error rows.\n");
+    EXPECT_EQ(DescribePriceRowErrors(firstFour, 5), DescribePriceRowErrors(firstFour) + "... and 1 more error row.\n");
+    EXPECT_EQ(DescribePriceRowErrors(errors, 5), strAll);
+    for (std::size_t nMaxRows : {1, 2, 3})
+        EXPECT_EQ(FirstErrorRows(strThreeAndCount, nMaxRows), FirstErrorRows(strAll, nMaxRows)) << nMaxRows;
+    // A row whose words only look like the count is a row like any other.
+    EXPECT_EQ(FirstErrorRows("row 1\n... and 7 more error rows\nrow 3\n", 1), "row 1\n... and 2 more error rows.\n");
+}
+
+TEST(CheckedRows, KeepTheFirstErrorRowsAndCountThemAll) {
+    class NoWriter final : public PriceRowWriter {
+    public:
+        void WriteRow(PriceRow&) override { ++nRows; }
+        int nRows = 0;
+    } writer;
+    CheckedPriceRowWriter rows(writer, PriceFileKind::KIND_A006, std::nullopt);
+    PriceRow row;
+    row.strItemCode = "707";  // no amount: an error row
+    for (std::size_t i = 0; i < kErrorRowsInABox + 5; ++i) rows.WriteRow(row);
+    EXPECT_EQ(writer.nRows, static_cast<int>(kErrorRowsInABox + 5));
+    EXPECT_EQ(rows.ErrorRowCount(), kErrorRowsInABox + 5);
+    ASSERT_EQ(rows.ErrorRows().size(), kErrorRowsInABox);
+    EXPECT_EQ(rows.ErrorRows().back().nRow, static_cast<std::int32_t>(kErrorRowsInABox));
 }
 
 TEST(PriceRowErrorText, ShownValuesAreSafeOnATerminal) {

@@ -154,15 +154,23 @@ TEST(ReportFileRead, AReportTooLargeForTheMemoryIsRefusedBeforeItIsRead) {
     }
 }
 
-TEST(ReportFileRead, TheRunShowsTheRefusalAndWritesNothing) {
-    AvailableMemoryOf memory(100);
+// The run reads the report a window at a time, whatever its size; only one
+// element larger than the memory can hold is refused, before it is read whole.
+TEST(ReportFileRead, TheRunRefusesAnElementTooLargeForTheMemoryAndWritesNothing) {
+    const std::string strReport =
+        test::ReportWithObjects("<FormattedReportObject><ObjectName>prddsc1</ObjectName><Value>" +
+                                std::string(3000000, 'x') + "</Value></FormattedReportObject>");
     for (const char* pszName : {"a006.xml", "dd01.xml"}) {
-        const test::ConversionResult result = test::ConvertReport(test::ReportWithObjects(""), pszName);
+        AvailableMemoryOf memory(std::uint64_t(6) << 20);
+        const test::ConversionResult result = test::ConvertReport(strReport, pszName);
         EXPECT_EQ(result.outcome, ConversionOutcome::Stopped);
         EXPECT_EQ(result.LastMessage(),
-                  "Cannot read the report file: it is too large for the memory available (needs about 1 GB).");
+                  "Cannot read the report file: one of its elements is too large for the memory available (more "
+                  "than 1 MB).");
         EXPECT_TRUE(result.desktopFiles.empty());
     }
+    AvailableMemoryOf memory(std::uint64_t(64) << 20);
+    EXPECT_EQ(test::ConvertReport(strReport, "a006.xml").outcome, ConversionOutcome::Completed);
 }
 
 #ifdef __linux__

@@ -1,0 +1,60 @@
+#pragma once
+// Reads a report as a stream, in a few megabytes at any size, with the
+// decisions, words and rows of the whole-document reader (ReportDocument and
+// ParseReportDocument): a window of the file is held at a time, and batches
+// of complete siblings at the levels the walk descends through (the root and
+// the first five levels of pairs) are parsed, each behind the start tags of
+// its open ancestors and closed by their end tags, so that the parser sees
+// exactly what it would see in the whole document. A batch the parser
+// refuses is read again with the rest of the file, so every refusal is the
+// whole-document parser's own.
+
+#include "forms/PriceRowWriter.h"
+#include "report/ReportByteSource.h"
+#include "report/ReportDocument.h"
+#include "report/TextDecoding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tarvex {
+
+struct ReportStreamOptions {
+    std::size_t nWindowBytes = std::size_t(1) << 20;  // held at once; grows only for a larger node
+    std::size_t nBatchBytes = std::size_t(64) << 10;  // a batch ends at the first sibling end past this
+    std::size_t nLargestRead = std::size_t(1) << 20;  // one read of the source takes at most this
+    // Batch ends are looked for as the pairs' end tag, the parse checking the
+    // guess; without it every tag is scanned.
+    bool bQuickBatchEnds = true;
+};
+
+// What the report's declaration says of its texts.
+struct ReportDeclaration {
+    TextEncoding encoding = TextEncoding::Utf8;
+    std::string strEncodingName;  // as declared; empty without a declaration
+};
+
+// Where the rows go (null: only counted) and how their texts are decoded.
+struct ReportRowTarget {
+    PriceRowWriter* pWriter = nullptr;
+    TextDecoding decoding;
+};
+
+// Asked once, before the first row, for the rows' target; by then the
+// declaration is known.
+using RowWriterSource = std::function<ReportRowTarget(const ReportDeclaration&)>;
+
+// Reads the report from source and hands its rows on as they are read, adding
+// one to *pnEntryCount (when given) for each. A failed result means that the
+// report is refused as the whole-document reader refuses it; rows handed on
+// before a late refusal must then be discarded by the caller.
+ReportReadResult StreamReport(ReportByteSource& source, const RowWriterSource& rowsFor, std::int32_t* pnEntryCount,
+                              const ReportStreamOptions& options = {});
+
+// The same for the report file at path.
+ReportReadResult StreamReportFile(const std::filesystem::path& path, const RowWriterSource& rowsFor,
+                                  std::int32_t* pnEntryCount, const ReportStreamOptions& options = {});
+
+}  // namespace tarvex
