@@ -43,6 +43,38 @@ std::vector<std::string> ReadFolder(const std::filesystem::path& folder) {
     return files;
 }
 
+// UTF-8 (a byte that is not UTF-8 taken as the character of its value) in
+// UTF-16 of either order, after a mark when asked.
+std::string ToUtf16(const std::string& strUtf8, bool bBigEndian, bool bMark) {
+    std::u16string strUnits;
+    if (bMark) strUnits += u'\xFEFF';
+    for (std::size_t i = 0; i < strUtf8.size();) {
+        const unsigned char ch = static_cast<unsigned char>(strUtf8[i]);
+        const std::size_t nLength = ch < 0xC0 ? 1 : ch < 0xE0 ? 2 : ch < 0xF0 ? 3 : 4;
+        if (ch < 0x80 || nLength == 1 || i + nLength > strUtf8.size()) {
+            strUnits += char16_t(ch);
+            ++i;
+            continue;
+        }
+        char32_t nCodePoint = ch & (0x3F >> (nLength - 1));
+        for (std::size_t k = 1; k < nLength; ++k) nCodePoint = (nCodePoint << 6) | (strUtf8[i + k] & 0x3F);
+        if (nCodePoint >= 0x10000) {
+            strUnits += char16_t(0xD800 + ((nCodePoint - 0x10000) >> 10));
+            strUnits += char16_t(0xDC00 + ((nCodePoint - 0x10000) & 0x3FF));
+        } else {
+            strUnits += char16_t(nCodePoint);
+        }
+        i += nLength;
+    }
+    std::string strBytes;
+    for (const char16_t nUnit : strUnits) {
+        const char chHigh = static_cast<char>(nUnit >> 8), chLow = static_cast<char>(nUnit & 0xFF);
+        strBytes += bBigEndian ? chHigh : chLow;
+        strBytes += bBigEndian ? chLow : chHigh;
+    }
+    return strBytes;
+}
+
 // Every input of the project: its test data, the fuzzer's seeds and kept
 // crashes, and the examples.
 std::vector<std::string> ProjectInputs() {
@@ -105,6 +137,12 @@ TEST(StreamDifferential, RandomReportsAndTheirMutantsReadAlike) {
         ExpectAlike(strReport, "report of seed " + std::to_string(nSeed), tally);
         for (int m = 0; m < 4; ++m)
             ExpectAlike(Mutate(strReport, rng), "mutant of the report of seed " + std::to_string(nSeed), tally);
+        // Every fifth also in UTF-16, with or without a mark, and cut or bent.
+        if (nSeed % 5 == 0) {
+            const std::string strUtf16 = ToUtf16(strReport, nSeed % 2 == 0, nSeed % 3 != 0);
+            ExpectAlike(strUtf16, "UTF-16 report of seed " + std::to_string(nSeed), tally);
+            ExpectAlike(Mutate(strUtf16, rng), "mutant of the UTF-16 report of seed " + std::to_string(nSeed), tally);
+        }
     }
     ExpectVariety(tally);
     EXPECT_GT(tally.nRows, static_cast<long>(nReports));
@@ -142,6 +180,25 @@ const std::string kOneItem =
     "</FormattedReportObjects></FormattedSection></FormattedSections></FormattedArea></FormattedAreaPair>"
     "</FormattedAreaPair></FormattedAreaPair></FormattedAreaPair></FormattedAreaPair></FormattedAreaPair>";
 const std::string kReport = "<r>" + kOneItem + kOneItem + "</r>";
+
+std::string Le(const std::string& strUtf8) { return ToUtf16(strUtf8, false, false); }
+const std::string kLeMark = "\xFF\xFE";
+const std::string kLoneLowSurrogateLe = std::string("\x00\xDC", 2);
+const std::string kHighSurrogateLe = std::string("\x00\xD8", 2);
+const std::string kNulLe = std::string(2, '\0');
+const std::string kItemUtf8 =
+    "<FormattedAreaPair><FormattedAreaPair><FormattedAreaPair><FormattedAreaPair><FormattedAreaPair>"
+    "<FormattedAreaPair><FormattedArea><FormattedSections><FormattedSection><FormattedReportObjects>"
+    "<FormattedReportObject><ObjectName>cusprdnum1</ObjectName><Value>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+    "&#xE9;</Value></FormattedReportObject>"
+    "</FormattedReportObjects></FormattedSection></FormattedSections></FormattedArea></FormattedAreaPair>"
+    "</FormattedAreaPair></FormattedAreaPair></FormattedAreaPair></FormattedAreaPair></FormattedAreaPair>\n";
+std::string ManyItems(int nItems) {
+    std::string strItems;
+    for (int i = 0; i < nItems; ++i) strItems += kItemUtf8;
+    return strItems;
+}
+const std::string kLatin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 
 const TrapCase kTraps[] = {
     {"lastByteIsTheParsersTerminator", kReport.substr(0, kReport.size() - 1), ReportReadStatus::NotWellFormed},
@@ -197,6 +254,42 @@ const TrapCase kTraps[] = {
     {"doctypeWithInternalSubset", "<!DOCTYPE r [ <!ELEMENT r ANY> <!-- > --> <!ENTITY e \">\"> ]>" + kReport,
      ReportReadStatus::Ok},
     {"latin1Declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + kReport, ReportReadStatus::Ok},
+    {"utf16LeMarkOnly", kLeMark, ReportReadStatus::NoRootElement},
+    {"utf16BeMarkOnly", "\xFE\xFF", ReportReadStatus::NoRootElement},
+    {"utf16LeMarkAndOddByte", kLeMark + "<", ReportReadStatus::InvalidUtf16},
+    {"utf16LeReport", kLeMark + Le("<r>" + ManyItems(2) + "</r>"), ReportReadStatus::Ok},
+    {"utf16BeReportWithoutMark", ToUtf16("<?xml version=\"1.0\"?><r>" + ManyItems(2) + "</r>", true, false),
+     ReportReadStatus::Ok},
+    {"utf16DeclaringLatin1", kLeMark + Le(kLatin1Declaration + "<r>" + ManyItems(2) + "</r>"), ReportReadStatus::Ok},
+    {"utf16WithoutMarkDeclaringLatin1", Le(kLatin1Declaration + "<r>" + ManyItems(2) + "</r>"), ReportReadStatus::Ok},
+    {"utf16MarkTwice", ToUtf16("\xEF\xBB\xBF<r>" + ManyItems(2) + "</r>", false, true), ReportReadStatus::Ok},
+    {"utf16LargeReport", kLeMark + Le(kLatin1Declaration + "<r>" + ManyItems(60) + "</r>"), ReportReadStatus::Ok},
+    {"utf16LoneLowSurrogate", kLeMark + Le("<r>" + kItemUtf8) + kLoneLowSurrogateLe + Le("</r>"),
+     ReportReadStatus::InvalidUtf16},
+    {"utf16HighSurrogateBeforeText", kLeMark + Le("<r>" + kItemUtf8) + kHighSurrogateLe + Le("x</r>"),
+     ReportReadStatus::InvalidUtf16},
+    {"utf16HighSurrogateAtTheEnd", kLeMark + Le("<r>" + kItemUtf8 + "</r>") + kHighSurrogateLe,
+     ReportReadStatus::InvalidUtf16},
+    {"utf16OddLastByte", kLeMark + Le("<r>" + kItemUtf8 + "</r>") + "\n", ReportReadStatus::InvalidUtf16},
+    {"utf16OddLastByteOfALargeReport", kLeMark + Le("<r>" + ManyItems(60) + "</r>") + "\n",
+     ReportReadStatus::InvalidUtf16},
+    {"utf16LoneSurrogateAtTheStart", kLeMark + kLoneLowSurrogateLe + Le("<r>" + kItemUtf8 + "</r>"),
+     ReportReadStatus::InvalidUtf16},
+    {"utf16ParseFault", kLeMark + Le("<r>\n" + kItemUtf8 + "</x>"), ReportReadStatus::NotWellFormed},
+    {"utf16ParseFaultLate", kLeMark + Le("<r>" + ManyItems(60) + "<x></y></r>"), ReportReadStatus::NotWellFormed},
+    {"utf16ParseFaultBeforeALoneSurrogate",
+     kLeMark + Le("<r><x></y>" + ManyItems(30)) + kLoneLowSurrogateLe + Le("</r>"), ReportReadStatus::InvalidUtf16},
+    {"utf16NulCharacter", kLeMark + Le("<r>\n" + kItemUtf8) + kNulLe + Le("</r>"), ReportReadStatus::ContainsNul},
+    {"utf16NulCharacterFirstMakesAUtf32Mark", kLeMark + kNulLe + Le("<r>" + kItemUtf8 + "</r>"),
+     ReportReadStatus::UnsupportedEncoding},
+    {"utf16NulCharacterSecond", kLeMark + Le("\n") + kNulLe + Le("<r>" + kItemUtf8 + "</r>"),
+     ReportReadStatus::ContainsNul},
+    {"utf16LessThanThenNul", kLeMark + Le("<") + kNulLe + Le("r/>"), ReportReadStatus::ContainsNul},
+    {"utf16NulBeforeAnOddLastByte", kLeMark + Le("<r>" + kItemUtf8) + kNulLe + Le("</r>") + "x",
+     ReportReadStatus::InvalidUtf16},
+    {"utf16NoRootElement", kLeMark + Le("<?xml version=\"1.0\"?><!-- a -->"), ReportReadStatus::NoRootElement},
+    {"utf16RootEmpty", kLeMark + Le("<r> </r>"), ReportReadStatus::RootEmpty},
+    {"utf32LittleEndianMark", std::string("\xFF\xFE\0\0", 4) + Le("<r/>"), ReportReadStatus::UnsupportedEncoding},
     {"pairsDeeperThanSixLevels",
      "<r><FormattedAreaPair><FormattedAreaPair>" + kOneItem + "</FormattedAreaPair></FormattedAreaPair>" + kOneItem +
          "</r>",
