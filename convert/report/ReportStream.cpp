@@ -85,6 +85,7 @@ private:
     char* At(std::uint64_t nOffset) { return m_pWindow + (nOffset - m_nBase); }
     std::uint64_t WindowEnd() const { return m_nBase + m_nLength; }
     bool Fill();
+    bool FillWindow();
 
     // Finding where a batch ends.
     std::optional<Batch> QuickBatchEnd();
@@ -184,6 +185,16 @@ bool StreamReader::Fill() {
         if (const void* pNul = std::memchr(pTo, '\0', static_cast<std::size_t>(nRead)))
             m_nFirstNul = WindowEnd() + static_cast<std::uint64_t>(static_cast<const char*>(pNul) - pTo);
     m_nLength += static_cast<std::size_t>(nRead);
+    return true;
+}
+
+// Fill, then on until the window is full or the source ends: a token cut by
+// the window's end is scanned again from its start, so that the scans of
+// one long token stay as few as the window's doublings, whatever the reads.
+bool StreamReader::FillWindow() {
+    if (!Fill()) return false;
+    while (m_nLength < m_nCapacity && Fill()) {
+    }
     return true;
 }
 
@@ -304,7 +315,7 @@ std::optional<StreamReader::Batch> StreamReader::ExactBatchEnd() {
         const ScanStep step = ScanToken(state);
         if (step == ScanStep::Lost) return RestOfFile();
         if (step == ScanStep::NeedMore) {
-            if (!Fill()) {
+            if (!FillWindow()) {
                 if (m_failure) return std::nullopt;
                 if (state.nOffset == nTokenStart) return RestOfFile();
             }
