@@ -303,7 +303,13 @@ std::optional<StreamReader::Batch> StreamReader::ExactBatchEnd() {
         const ScanStep step = ScanToken(state);
         if (step == ScanStep::Lost) return RestOfFile();
         if (step == ScanStep::NeedMore) {
-            if (!Fill()) {
+            // A token is scanned again from its start once the bytes after it
+            // have at least doubled, so that a long one costs no more than
+            // twice its length however small the reads.
+            const std::uint64_t nWanted = WindowEnd() + (WindowEnd() - nTokenStart) + 1;
+            bool bMore = false;
+            while (WindowEnd() < nWanted && Fill()) bMore = true;
+            if (!bMore) {
                 if (m_failure) return std::nullopt;
                 if (state.nOffset == nTokenStart) return RestOfFile();
             }
