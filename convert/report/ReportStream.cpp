@@ -53,6 +53,7 @@ struct ScanState {
     std::size_t nDepth = 0;         // open elements
     std::vector<std::string> open;  // the open containers, outermost first
     bool bRootSeen = false;         // a top-level element has begun
+    bool bAfterTag = false;         // the last token was markup, not text
 };
 
 enum class ScanStep {
@@ -221,6 +222,7 @@ ScanStep StreamReader::ScanToken(ScanState& state) const {
     if (*p != '<') {
         const char* pTag = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(pEnd - p)));
         state.nOffset = past(pTag ? pTag : pEnd);
+        state.bAfterTag = false;
         return pTag ? ScanStep::Token : ScanStep::NeedMore;
     }
     const std::size_t nAvailable = static_cast<std::size_t>(pEnd - p);
@@ -229,6 +231,7 @@ ScanStep StreamReader::ScanToken(ScanState& state) const {
     const auto finishAt = [&](const char* pFound, std::size_t nLength) {
         if (!pFound) return m_bEnd ? ScanStep::Lost : ScanStep::NeedMore;
         state.nOffset = past(pFound + nLength);
+        state.bAfterTag = true;
         return ScanStep::Token;
     };
     if (strAt.substr(0, 4) == "<!--") return finishAt(Find(p + 4, pEnd, "-->"), 3);
@@ -284,6 +287,7 @@ ScanStep StreamReader::ScanToken(ScanState& state) const {
         state.bRootSeen = true;
     }
     state.nOffset = past(q + 1);
+    state.bAfterTag = true;
     return ScanStep::Token;
 }
 
@@ -315,8 +319,8 @@ std::optional<StreamReader::Batch> StreamReader::ExactBatchEnd() {
             }
             continue;
         }
-        if (state.nDepth == state.open.size() && *At(state.nOffset - 1) == '>' &&
-            state.nOffset - m_nStart >= m_options.nBatchBytes) {
+        // Only after markup: a '>' in text closes nothing.
+        if (state.nDepth == state.open.size() && state.bAfterTag && state.nOffset - m_nStart >= m_options.nBatchBytes) {
             // The parser takes a buffer's last byte for its end: a batch ends
             // only where a byte is known to follow.
             if (state.nOffset == WindowEnd() && !Fill()) {
