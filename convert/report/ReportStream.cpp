@@ -53,6 +53,7 @@ struct ScanState {
     std::size_t nDepth = 0;         // open elements
     std::vector<std::string> open;  // the open containers, outermost first
     bool bRootSeen = false;         // a top-level element has begun
+    bool bAfterTag = false;         // the last token was markup, not text
 };
 
 enum class ScanStep {
@@ -85,7 +86,6 @@ private:
     char* At(std::uint64_t nOffset) { return m_pWindow + (nOffset - m_nBase); }
     std::uint64_t WindowEnd() const { return m_nBase + m_nLength; }
     bool Fill();
-    bool FillWindow();
 
     // Finding where a batch ends.
     std::optional<Batch> QuickBatchEnd();
@@ -188,16 +188,6 @@ bool StreamReader::Fill() {
     return true;
 }
 
-// Fill, then on until the window is full or the source ends: a token cut by
-// the window's end is scanned again from its start, so that the scans of
-// one long token stay as few as the window's doublings, whatever the reads.
-bool StreamReader::FillWindow() {
-    if (!Fill()) return false;
-    while (m_nLength < m_nCapacity && Fill()) {
-    }
-    return true;
-}
-
 // A guess: the first pair end tag past the batch size closes a sixth-level
 // pair, so that the same containers are open after it. The parse of the
 // batch checks the guess.
@@ -233,6 +223,7 @@ ScanStep StreamReader::ScanToken(ScanState& state) const {
     if (*p != '<') {
         const char* pTag = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(pEnd - p)));
         state.nOffset = past(pTag ? pTag : pEnd);
+        state.bAfterTag = false;
         return pTag ? ScanStep::Token : ScanStep::NeedMore;
     }
     const std::size_t nAvailable = static_cast<std::size_t>(pEnd - p);
@@ -241,6 +232,7 @@ ScanStep StreamReader::ScanToken(ScanState& state) const {
     const auto finishAt = [&](const char* pFound, std::size_t nLength) {
         if (!pFound) return m_bEnd ? ScanStep::Lost : ScanStep::NeedMore;
         state.nOffset = past(pFound + nLength);
+        state.bAfterTag = true;
         return ScanStep::Token;
     };
     if (strAt.substr(0, 4) == "<!--") return finishAt(Find(p + 4, pEnd, "-->"), 3);
@@ -296,6 +288,7 @@ ScanStep StreamReader::ScanToken(ScanState& state) const {
         state.bRootSeen = true;
     }
     state.nOffset = past(q + 1);
+    state.bAfterTag = true;
     return ScanStep::Token;
 }
 
@@ -315,14 +308,20 @@ std::optional<StreamReader::Batch> StreamReader::ExactBatchEnd() {
         const ScanStep step = ScanToken(state);
         if (step == ScanStep::Lost) return RestOfFile();
         if (step == ScanStep::NeedMore) {
-            if (!FillWindow()) {
+            // A token is scanned again from its start once the bytes after it
+            // have at least doubled, so that a long one costs no more than
+            // twice its length however small the reads.
+            const std::uint64_t nWanted = WindowEnd() + (WindowEnd() - nTokenStart) + 1;
+            bool bMore = false;
+            while (WindowEnd() < nWanted && Fill()) bMore = true;
+            if (!bMore) {
                 if (m_failure) return std::nullopt;
                 if (state.nOffset == nTokenStart) return RestOfFile();
             }
             continue;
         }
-        if (state.nDepth == state.open.size() && *At(state.nOffset - 1) == '>' &&
-            state.nOffset - m_nStart >= m_options.nBatchBytes) {
+        // Only after markup: a '>' in text closes nothing.
+        if (state.nDepth == state.open.size() && state.bAfterTag && state.nOffset - m_nStart >= m_options.nBatchBytes) {
             // The parser takes a buffer's last byte for its end: a batch ends
             // only where a byte is known to follow.
             if (state.nOffset == WindowEnd() && !Fill()) {

@@ -173,6 +173,28 @@ TEST(ReportFileRead, TheRunRefusesAnElementTooLargeForTheMemoryAndWritesNothing)
     EXPECT_EQ(test::ConvertReport(strReport, "a006.xml").outcome, ConversionOutcome::Completed);
 }
 
+// The run reads a report a window at a time: rows of the first windows are
+// written before a fault near the end is met. They go with the temporary
+// file, an older price file stays, and the date is never asked.
+TEST(ReportFileRead, RowsBeforeALateFaultGoWithTheTemporaryFile) {
+    std::string strObjects;
+    for (int i = 0; i < 3000; ++i)
+        strObjects +=
+            test::ReportObject("num11", "12.50") + test::ReportObject("cusprdnum1", std::to_string(10000 + i));
+    std::string strReport = test::ReportWithObjects(strObjects);
+    ASSERT_GT(strReport.size(), std::size_t(256) << 10);
+    strReport.insert(strReport.rfind("</r>"), "<x></y>");
+    for (const char* pszName : {"a006.xml", "a021.xml", "dm01.xml"}) {
+        const test::ConversionResult result = test::ConvertReport(strReport, pszName, std::nullopt, "older");
+        EXPECT_EQ(result.outcome, ConversionOutcome::Stopped) << pszName;
+        EXPECT_EQ(result.messages.size(), 1u) << pszName;
+        EXPECT_EQ(result.LastMessage().rfind("Cannot read the report file: it is not well-formed XML (", 0), 0u)
+            << result.LastMessage();
+        EXPECT_EQ(result.output, std::optional<std::string>("older")) << pszName;
+        EXPECT_EQ(result.desktopFiles.size(), 1u) << pszName;
+    }
+}
+
 #ifdef __linux__
 TEST(ReportFileRead, TheSystemGivesAMemoryFigure) {
     const std::optional<std::uint64_t> available = AvailableMemoryBytes();

@@ -205,6 +205,7 @@ const TrapCase kTraps[] = {
     {"lastByteLessThan", kReport + "<", ReportReadStatus::NotWellFormed},
     {"textLessThanOneByteAtTheEnd", kReport + "x<y", ReportReadStatus::NotWellFormed},
     {"textLessThanOneByteInsideRoot", "<r>" + kOneItem + "x<y", ReportReadStatus::NotWellFormed},
+    {"greaterThanInTextIsNoBatchEnd", "<r>" + kOneItem + "a>b>" + "<>", ReportReadStatus::NotWellFormed},
     {"emptyTagAfterText", "<r>" + kOneItem + "text<>" + kOneItem + "</r>", ReportReadStatus::NotWellFormed},
     {"emptyTagAfterTextInPair", "<r><FormattedAreaPair>text<></FormattedAreaPair>" + kOneItem + "</r>",
      ReportReadStatus::NotWellFormed},
