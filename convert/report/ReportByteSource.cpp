@@ -206,6 +206,9 @@ namespace {
 
 // A UTF-16 report is read from its source in pieces of this size.
 constexpr std::size_t kUtf16Piece = std::size_t(64) << 10;
+// A seek back goes to the last of the places kept this far apart in the
+// report (a batch read again lies a window back), not to its start.
+constexpr std::uint64_t kCheckpointBytes = std::uint64_t(1) << 20;
 
 }  // namespace
 
@@ -232,6 +235,7 @@ bool Utf16TranscodingSource::Start() {
         m_bInvalid = true;
         m_nFaultOffset = m_start->nMarkLength + m_transcoder->FaultOffset();
     }
+    m_nProduced = m_strPending.size();
     return true;
 }
 
@@ -239,6 +243,8 @@ bool Utf16TranscodingSource::Start() {
 // the end or after a fault, -1 on a read failure.
 long Utf16TranscodingSource::TranscodePiece() {
     if (m_bInvalid || m_bInputEnded) return 0;
+    if (m_checkpoints.empty() || m_nInput >= m_checkpoints.back().nInput + kCheckpointBytes)
+        m_checkpoints.push_back({m_nInput, m_nProduced, *m_transcoder});
     if (!m_pPiece) m_pPiece.reset(new char[kUtf16Piece]);
     char* const pPiece = m_pPiece.get();
     const long nRead = m_inner.ReadSome(pPiece, kUtf16Piece);
@@ -253,10 +259,12 @@ long Utf16TranscodingSource::TranscodePiece() {
         return 0;
     }
     m_nInput += static_cast<std::uint64_t>(nRead);
+    const std::size_t nBefore = m_strPending.size();
     if (!m_transcoder->Append(std::string_view(pPiece, static_cast<std::size_t>(nRead)), m_strPending)) {
         m_bInvalid = true;
         m_nFaultOffset = m_start->nMarkLength + m_transcoder->FaultOffset();
     }
+    m_nProduced += m_strPending.size() - nBefore;
     return nRead;
 }
 
@@ -288,14 +296,25 @@ bool Utf16TranscodingSource::Seek(std::uint64_t nOffset) {
         return m_inner.Seek(nOffset);
     }
     if (nOffset < m_nOutput) {
-        if (!m_inner.Seek(0)) return false;
-        m_transcoder.reset();
+        // From the last piece begun at or before nOffset, else from the start.
+        auto it = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), nOffset,
+                                   [](std::uint64_t nAt, const Checkpoint& point) { return nAt < point.nProduced; });
         m_strPending.clear();
         m_nPendingAt = 0;
-        m_nOutput = 0;
         m_bInputEnded = false;
         m_bInvalid = false;
-        if (!Start()) return false;
+        if (it != m_checkpoints.begin()) {
+            const Checkpoint& point = *--it;
+            if (!m_inner.Seek(point.nInput)) return false;
+            m_transcoder = point.transcoder;
+            m_nInput = point.nInput;
+            m_nOutput = m_nProduced = point.nProduced;
+        } else {
+            if (!m_inner.Seek(0)) return false;
+            m_transcoder.reset();
+            m_nOutput = 0;
+            if (!Start()) return false;
+        }
     }
     char szSkipped[4096];
     while (m_nOutput < nOffset) {

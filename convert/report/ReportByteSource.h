@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -96,8 +97,17 @@ private:
     std::unique_ptr<char[]> m_pPiece;  // a piece of the report as read
     std::string m_strPending;          // bytes to hand out before the next read
     std::size_t m_nPendingAt = 0;
-    std::uint64_t m_nOutput = 0;  // UTF-8 bytes handed out
-    std::uint64_t m_nInput = 0;   // bytes of the report read, its mark included
+    std::uint64_t m_nOutput = 0;    // UTF-8 bytes handed out
+    std::uint64_t m_nProduced = 0;  // UTF-8 bytes transcoded, some perhaps still pending
+    std::uint64_t m_nInput = 0;     // bytes of the report read, its mark included
+    // Where a piece began: its place in the report, in the UTF-8, and the
+    // transcoder's state there.
+    struct Checkpoint {
+        std::uint64_t nInput;
+        std::uint64_t nProduced;
+        Utf16ToUtf8 transcoder;
+    };
+    std::vector<Checkpoint> m_checkpoints;
     bool m_bInputEnded = false;
     bool m_bInvalid = false;
     std::uint64_t m_nFaultOffset = 0;  // in the report's bytes

@@ -1,10 +1,12 @@
 // UTF-16 reports are turned into UTF-8 before parsing, a piece at a time.
 
+#include "report/ReportByteSource.h"
 #include "report/ReportDocument.h"
 #include "report/Utf16.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tarvex {
@@ -80,6 +82,69 @@ TEST(Utf16Report, ParseFaultIsPlacedInTheTextItHolds) {
     EXPECT_EQ(result.status, ReportReadStatus::NotWellFormed);
     EXPECT_EQ(result.nLine, 2u);
     EXPECT_EQ(result.nColumn, 6u);
+}
+
+// Reads what the source has from where it is, in reads of nRead bytes.
+std::string ReadRest(ReportByteSource& source, std::size_t nRead) {
+    std::string strOut;
+    std::string strPiece(nRead, '\0');
+    for (long nGot; (nGot = source.ReadSome(&strPiece[0], nRead)) > 0;)
+        strOut.append(strPiece, 0, static_cast<std::size_t>(nGot));
+    return strOut;
+}
+
+// Three megabytes of UTF-16 with every length of UTF-8 character, broken by
+// a lone surrogate near the end, or by an odd last byte.
+std::string LongUtf16WithAFault(std::string& strUtf8Before, bool bOddLastByte) {
+    std::string strBytes = "\xFF\xFE";
+    const std::string strUnits("x\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\n\0", 12);
+    const std::string strUtf8 = "x\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n";
+    while (strBytes.size() < (std::size_t(3) << 20)) {
+        strBytes += strUnits;
+        strUtf8Before += strUtf8;
+    }
+    strBytes += bOddLastByte ? std::string("x") : std::string("\x00\xDC", 2) + strUnits;
+    return strBytes;
+}
+
+class Utf16Source : public testing::TestWithParam<bool> {};
+
+TEST_P(Utf16Source, SeeksBackAndOnAsTheWholeTranscodingReads) {
+    std::string strUtf8;
+    const std::string strBytes = LongUtf16WithAFault(strUtf8, GetParam());
+    std::string strWhole;
+    std::size_t nFault = 0;
+    ASSERT_EQ(TranscodeUtf16Document(strBytes, strWhole, nFault), Utf16Transcoding::Invalid);
+    MemoryByteSource memory(strBytes.data(), strBytes.size(), 7);
+    Utf16TranscodingSource source(memory);
+    EXPECT_EQ(ReadRest(source, 4093), strUtf8);
+    EXPECT_TRUE(source.FromUtf16());
+    // Back to places before, between and after the places a seek starts from.
+    const std::uint64_t nSize = strUtf8.size();
+    for (const std::uint64_t nOffset :
+         {nSize - 5000, std::uint64_t(1), std::uint64_t(1500000), std::uint64_t(0), nSize, std::uint64_t(1048577)}) {
+        ASSERT_TRUE(source.Seek(nOffset)) << nOffset;
+        EXPECT_EQ(ReadRest(source, 65536), strUtf8.substr(static_cast<std::size_t>(nOffset))) << nOffset;
+    }
+    EXPECT_FALSE(source.Seek(strUtf8.size() + 1));
+    ASSERT_TRUE(source.Seek(12345));
+    const ReportReadResult finished = source.Finish();
+    EXPECT_EQ(finished.status, ReportReadStatus::InvalidUtf16);
+    EXPECT_EQ(finished.nOffset, nFault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Utf16Source, testing::Bool(),
+                         [](const auto& info) { return info.param ? "oddLastByte" : "loneSurrogate"; });
+
+TEST(Utf16PassingSource, PassesOtherBytesThroughAndSeeksInThem) {
+    const std::string strBytes = "<r>\xC3\xA9</r>";
+    MemoryByteSource memory(strBytes.data(), strBytes.size(), 1);
+    Utf16TranscodingSource source(memory);
+    EXPECT_EQ(ReadRest(source, 3), strBytes);
+    EXPECT_FALSE(source.FromUtf16());
+    ASSERT_TRUE(source.Seek(2));
+    EXPECT_EQ(ReadRest(source, 5), strBytes.substr(2));
+    EXPECT_TRUE(source.Finish());
 }
 
 }  // namespace
