@@ -46,10 +46,12 @@ struct ReportRowTarget {
 // declaration is known.
 using RowWriterSource = std::function<ReportRowTarget(const ReportDeclaration&)>;
 
-// Reads the report from source and hands its rows on as they are read, adding
-// one to *pnEntryCount (when given) for each. A failed result means that the
-// report is refused as the whole-document reader refuses it; rows handed on
-// before a late refusal must then be discarded by the caller.
+// Reads the report from source (a UTF-16 report through a
+// Utf16TranscodingSource, as the UTF-8 it holds) and hands its rows on as
+// they are read, adding one to *pnEntryCount (when given) for each. A failed
+// result means that the report is refused as the whole-document reader
+// refuses it; rows handed on before a late refusal must then be discarded by
+// the caller.
 ReportReadResult StreamReport(ReportByteSource& source, const RowWriterSource& rowsFor, std::int32_t* pnEntryCount,
                               const ReportStreamOptions& options = {});
 
