@@ -4,6 +4,7 @@
 // (TerminateProcess, as Task Manager and a logoff end it). The price file is
 // whole or untouched, and no temporary file is left.
 
+#include "OneItemReport.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
 
@@ -76,14 +77,6 @@ std::vector<std::string> SettledListing(const fs::path& folder, const std::vecto
     return names;
 }
 
-std::string ManyItems(int nItems) {
-    std::string strObjects;
-    for (int i = 0; i < nItems; ++i)
-        strObjects += test::ReportObject("prdnum1", std::to_string(883000 + i)) + test::ReportObject("num11", "23.75") +
-                      test::ReportObject("cusprdnum1", std::to_string(10000 + i));
-    return test::ReportWithObjects(strObjects);
-}
-
 class HeldAndKilled : public testing::Test {
 protected:
     void SetUp() override { fs::create_directory(Output()); }
@@ -115,7 +108,7 @@ protected:
 // The sync client can't open the new file at all, and waits for nothing
 // the converter needs.
 TEST_F(HeldAndKilled, ASyncClientOpeningEveryNewFileFailsNoRun) {
-    const fs::path report = Report("a006-large.xml", ManyItems(60000));
+    const fs::path report = Report("a006-large.xml", test::ReportOfItems(60000));
     const fs::path priceFile = Output() / "a006price.txt";
     for (int nRound = 0; nRound < 3; ++nRound) {
         SCOPED_TRACE("round " + std::to_string(nRound));
@@ -131,7 +124,7 @@ TEST_F(HeldAndKilled, ASyncClientOpeningEveryNewFileFailsNoRun) {
 }
 
 TEST_F(HeldAndKilled, APriceFileHeldForAMomentIsWaitedFor) {
-    const fs::path report = Report("a021.xml", ManyItems(1));
+    const fs::path report = Report("a021.xml", test::ReportOfItems(1));
     const fs::path priceFile = Output() / "a021price.csv";
     test::WriteFileBytes(priceFile, "older");
     const StartedProgram holder(HolderCommandLine(L"hold", priceFile, 800));
@@ -144,7 +137,7 @@ TEST_F(HeldAndKilled, APriceFileHeldForAMomentIsWaitedFor) {
 }
 
 TEST_F(HeldAndKilled, APriceFileOpenInASpreadsheetIsNamed) {
-    const fs::path report = Report("a021.xml", ManyItems(1));
+    const fs::path report = Report("a021.xml", test::ReportOfItems(1));
     const fs::path priceFile = Output() / "a021price.csv";
     test::WriteFileBytes(priceFile, "older");
     const StartedProgram spreadsheet(HolderCommandLine(L"hold", priceFile, 60000));
@@ -164,7 +157,7 @@ TEST_F(HeldAndKilled, APriceFileOpenInASpreadsheetIsNamed) {
 // Two runs on one price file at once: the later replace waits for the
 // earlier, and both finish.
 TEST_F(HeldAndKilled, TwoRunsOnOnePriceFileBothFinish) {
-    const std::string strReport = ManyItems(2000);
+    const std::string strReport = test::ReportOfItems(2000);
     const fs::path first = Report("a006-first.xml", strReport);
     const fs::path second = Report("a006-second.xml", strReport);
     for (int nRound = 0; nRound < 8; ++nRound) {
@@ -183,7 +176,7 @@ TEST_F(HeldAndKilled, TwoRunsOnOnePriceFileBothFinish) {
 // TerminateProcess closes the handles; the system deletes the temporary
 // file with the last one.
 TEST_F(HeldAndKilled, AConverterEndedAtAnyMomentLeavesNoTemporaryFile) {
-    const fs::path report = Report("a006-large.xml", ManyItems(60000));
+    const fs::path report = Report("a006-large.xml", test::ReportOfItems(60000));
     const fs::path priceFile = Output() / "a006price.txt";
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Convert(report).nExit, 0);

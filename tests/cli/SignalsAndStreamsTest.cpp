@@ -3,6 +3,7 @@
 // moment, a report larger than the machine's memory. The price file is whole
 // or untouched, and no temporary file is left.
 
+#include "OneItemReport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,6 @@ Ended WaitFor(const Child& child) {
     return ended;
 }
 
-std::string ManyItems(int nItems) {
-    std::string strObjects;
-    for (int i = 0; i < nItems; ++i)
-        strObjects += test::ReportObject("prdnum1", std::to_string(883000 + i)) + test::ReportObject("num11", "23.75") +
-                      test::ReportObject("cusprdnum1", std::to_string(10000 + i));
-    return test::ReportWithObjects(strObjects);
-}
-
 class SignalsAndStreams : public testing::Test {
 protected:
     void SetUp() override {
@@ -149,7 +142,7 @@ bool FolderTakesUnnamedFiles(const std::string& strFolder) {
 }
 
 TEST_F(SignalsAndStreams, AConversionKilledAtAnyMomentLeavesNoTemporaryFile) {
-    const std::string strItems = ManyItems(60000);
+    const std::string strItems = test::ReportOfItems(60000);
     struct Kind {
         const char* pszReport;
         const char* pszPriceFile;

@@ -1,9 +1,13 @@
 // The row check seen through whole conversions: the price file is written
-// exactly as ever, and the completion message says whether it may be sent.
+// exactly as it stands, and the completion message says whether it may be sent.
 // CSV files are read back with Python's csv module and XML documents are
 // checked with xmllint, as a receiving side would read them.
 
 #include "TestSupport.h"
+
+#ifndef _WIN32
+#include "ShellCommand.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,10 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace tarvex {
 namespace {
@@ -240,25 +240,9 @@ TEST(PriceCheckRows, CountBeyondSixteenBitsIsShownWhole) {
 }
 
 #ifndef _WIN32  // the reference readers are Linux tools
-// Output of a command, with its exit status.
-struct CommandRun {
-    int nStatus = -1;
-    std::string strOut;
-};
-
-CommandRun RunCommand(const std::string& strCommand) {
-    CommandRun run;
-    std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    if (!pPipe) return run;
-    char buffer[4096];
-    for (std::size_t nRead; (nRead = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0;)
-        run.strOut.append(buffer, nRead);
-    const int nStatus = ::pclose(pPipe);
-    run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    return run;
-}
-
-std::string Quoted(const std::string& strPath) { return "'" + strPath + "'"; }
+using test::CommandRun;
+using test::RunCommand;
+using test::ShellQuoted;
 
 // Records as Python's csv module reads a file: fields split by \x1F, records
 // ended by \x1E. The file is read twice: as the csv documentation says
@@ -278,7 +262,7 @@ std::vector<std::string> ReadWithPythonCsv(const test::TempDir& dir, const std::
         "        rows = [r[:5] + [formula(r[5])] + r[6:] if len(r) > 5 else r for r in csv.reader(f)]\n"
         "    text = ''.join('\\x1f'.join(r) + '\\x1e' for r in rows)\n"
         "    sys.stdout.buffer.write(text.encode('latin-1') + b'\\x1d')\n");
-    const CommandRun run = RunCommand("python3 " + Quoted(strScript) + " " + Quoted(strCsvPath));
+    const CommandRun run = RunCommand("python3 " + ShellQuoted(strScript) + " " + ShellQuoted(strCsvPath));
     EXPECT_EQ(run.nStatus, 0);
     std::vector<std::string> readings;
     for (std::size_t nStart = 0, nEnd; (nEnd = run.strOut.find('\x1d', nStart)) != std::string::npos; nStart = nEnd + 1)
@@ -336,7 +320,7 @@ TEST(PriceCheckReaders, XmlDocumentsPassXmllintUnlessTheyHoldErrorRows) {
         ASSERT_TRUE(result.output) << runCase.pszName;
         const std::string strPath = dir / (std::string(runCase.pszName) + ".xml");
         test::WriteFileBytes(strPath, *result.output);
-        const CommandRun run = RunCommand("xmllint --noout " + Quoted(strPath) + " 2>&1");
+        const CommandRun run = RunCommand("xmllint --noout " + ShellQuoted(strPath) + " 2>&1");
         if (runCase.strError.empty()) {
             EXPECT_EQ(run.nStatus, 0) << runCase.pszName << ": " << run.strOut;
         } else if (runCase.strError.find("XML does not allow") != std::string::npos) {

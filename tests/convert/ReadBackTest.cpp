@@ -4,6 +4,7 @@
 // row reads back as the report meant it; an error row is one such a reader
 // misreads or that holds what the file cannot carry.
 
+#include "ShellCommand.h"
 #include "TestSupport.h"
 #include "report/Utf8.h"
 
@@ -13,43 +14,22 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 namespace tarvex {
 namespace {
 
+using test::CommandRun;
+using test::HasCommand;
 using test::ReportObject;
-
-struct CommandRun {
-    int nStatus = -1;
-    std::string strOut;
-};
-
-CommandRun RunCommand(const std::string& strCommand) {
-    CommandRun run;
-    std::FILE* pPipe = ::popen(strCommand.c_str(), "r");
-    if (!pPipe) return run;
-    char buffer[4096];
-    for (std::size_t nRead; (nRead = std::fread(buffer, 1, sizeof buffer, pPipe)) > 0;)
-        run.strOut.append(buffer, nRead);
-    const int nStatus = ::pclose(pPipe);
-    run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-    return run;
-}
-
-std::string Quoted(const std::string& strText) { return "'" + strText + "'"; }
-
-bool HasCommand(const char* pszName) {
-    return RunCommand(std::string("command -v ") + pszName + " >/dev/null 2>&1").nStatus == 0;
-}
+using test::RunCommand;
+using test::ShellQuoted;
 
 // Records as the helper prints them: fields ended by 0x1F, records by 0x1E.
 std::vector<std::vector<std::string>> ReadWithReferenceReader(const std::string& strForm,
                                                               const std::string& strEncoding,
                                                               const std::string& strPath) {
     const std::string strScript = std::string(TARVEX_SOURCE_DIR) + "/tests/readers/read_price_file.py";
-    const std::string strArguments = strForm == "xml" ? Quoted(strPath) : strEncoding + " " + Quoted(strPath);
-    const CommandRun run = RunCommand("python3 " + Quoted(strScript) + " " + strForm + " " + strArguments);
+    const std::string strArguments = strForm == "xml" ? ShellQuoted(strPath) : strEncoding + " " + ShellQuoted(strPath);
+    const CommandRun run = RunCommand("python3 " + ShellQuoted(strScript) + " " + strForm + " " + strArguments);
     EXPECT_EQ(run.nStatus, 0) << strPath;
     std::vector<std::vector<std::string>> records(1);
     std::string strField;
@@ -244,7 +224,7 @@ TEST_P(ReadBack, SoundRowsReadAsMeantAndMisreadOnesAreErrorRows) {
     const std::vector<std::vector<std::string>> records = ReadWithReferenceReader(strForm, c.pszReadAs, strPath);
     if (strForm == "xml") {
         // Every document is well-formed, error rows or not.
-        const CommandRun lint = RunCommand("xmllint --noout " + Quoted(strPath) + " 2>&1");
+        const CommandRun lint = RunCommand("xmllint --noout " + ShellQuoted(strPath) + " 2>&1");
         EXPECT_EQ(lint.nStatus, 0) << lint.strOut;
     }
     const std::size_t nItemField = strForm == "csv" ? 5 : 0;

@@ -9,6 +9,16 @@
 
 namespace tarvex::test {
 
+// A report of nItems items, each with its own order and item code: large
+// enough at tens of thousands for a run to be caught while it writes.
+inline std::string ReportOfItems(int nItems) {
+    std::string strObjects;
+    for (int i = 0; i < nItems; ++i)
+        strObjects += ReportObject("prdnum1", std::to_string(883000 + i)) + ReportObject("num11", "23.75") +
+                      ReportObject("cusprdnum1", std::to_string(10000 + i));
+    return ReportWithObjects(strObjects);
+}
+
 inline std::string OneItemReport() {
     return ReportWithObjects(ReportObject("prdnum1", "883104") + ReportObject("Text3", "") +
                              ReportObject("num11", "23.75") + ReportObject("cusprdnum1", "10452"));

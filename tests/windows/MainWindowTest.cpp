@@ -4,6 +4,7 @@
 // system's call into the dialog procedure, and where the date dialog goes. A
 // second thread watches the windows the first one runs modally.
 
+#include "IconWidth.h"
 #include "MainDialog.h"
 #include "Win32Platform.h"
 #include "WindowIcons.h"
@@ -112,16 +113,6 @@ void WithMainWindow(const std::function<void(HWND)>& inspect) {
     });
     EXPECT_EQ(RunMainDialog({}), IDCANCEL);
     watcher.join();
-}
-
-int IconWidth(HICON hIcon) {
-    ICONINFO info{};
-    if (!hIcon || !GetIconInfo(hIcon, &info)) return 0;
-    BITMAP bitmap{};
-    GetObjectW(info.hbmMask, sizeof bitmap, &bitmap);
-    DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    return bitmap.bmWidth;
 }
 
 TEST(MainWindow, ShowsEachIconAtTheSizeOfItsUse) {

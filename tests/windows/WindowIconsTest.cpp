@@ -1,6 +1,7 @@
 // The main window's icons: each at the size of its use for the DPI, the
 // small one for the caption and the taskbar, the large one for Alt+Tab.
 
+#include "IconWidth.h"
 #include "WindowIcons.h"
 
 #include <windows.h>
@@ -13,16 +14,6 @@ namespace tarvex::win {
 namespace {
 
 constexpr WORD kIconGroup = 128;
-
-int IconWidth(HICON hIcon) {
-    ICONINFO info{};
-    if (!hIcon || !GetIconInfo(hIcon, &info)) return 0;
-    BITMAP bitmap{};
-    GetObjectW(info.hbmMask, sizeof bitmap, &bitmap);
-    DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    return bitmap.bmWidth;
-}
 
 TEST(WindowIcons, EachIconHasTheSizeOfItsUseAtTheDpi) {
     const HMODULE hProgram = LoadLibraryExW(std::filesystem::absolute(TARVEX_EXE).wstring().c_str(), nullptr,
