@@ -52,6 +52,11 @@ function(tarvex_install_package_docs package)
     set(_libraries ${ARGN})
     list(TRANSFORM _libraries PREPEND "  - ")
     list(JOIN _libraries "\n" LINKED_LIBRARIES)
+    # The notices the built-in libraries' licences ask to go with every copy.
+    set(BUILT_IN_NOTICES "")
+    if(TARVEX_STATIC_CONVERTER)
+        file(READ ${_tarvex_packaging}/debian/pugixml-notice BUILT_IN_NOTICES)
+    endif()
     configure_file(${_tarvex_packaging}/debian/copyright.in ${_out}/copyright @ONLY)
 
     install(FILES ${_out}/${package}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${package})
@@ -59,18 +64,29 @@ function(tarvex_install_package_docs package)
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${package})
 endfunction()
 
-set(_tarvex_common_libraries
-    "pugixml (libpugixml1v5): Expat"
-    "the GNU C++ library and the GCC runtime (libstdc++6, libgcc-s1): GPL-3+ with the GCC Runtime Library Exception"
-    "the GNU C library (libc6): LGPL-2.1+")
+if(TARVEX_STATIC_CONVERTER)
+    set(_tarvex_pugixml "pugixml (built in, from libpugixml-dev): Expat, below")
+else()
+    set(_tarvex_pugixml "pugixml (libpugixml1v5): Expat")
+endif()
+set(_tarvex_cxx_runtime "the GNU C++ library and the GCC runtime")
+set(_tarvex_cxx_runtime_licence "GPL-3+ with the GCC Runtime Library Exception")
+set(_tarvex_cxx_shared "${_tarvex_cxx_runtime} (libstdc++6, libgcc-s1): ${_tarvex_cxx_runtime_licence}")
+if(TARVEX_STATIC_CONVERTER)
+    set(_tarvex_cxx_converter
+        "${_tarvex_cxx_runtime} (built in, from libstdc++-12-dev and libgcc-12-dev): ${_tarvex_cxx_runtime_licence}")
+else()
+    set(_tarvex_cxx_converter "${_tarvex_cxx_shared}")
+endif()
+set(_tarvex_libc "the GNU C library (libc6): LGPL-2.1+")
 if(UNIX AND NOT APPLE)
     if(TARGET Tarvex)
         tarvex_install_package_docs(tarvex
             "Qt 6 Widgets, Gui and Core (libqt6widgets6, libqt6gui6, libqt6core6): LGPL-3, GPL-2 or GPL-3"
-            ${_tarvex_common_libraries})
+            "${_tarvex_pugixml}" "${_tarvex_cxx_shared}" "${_tarvex_libc}")
     endif()
     if(TARGET tarvex-convert)
-        tarvex_install_package_docs(tarvex-convert ${_tarvex_common_libraries})
+        tarvex_install_package_docs(tarvex-convert "${_tarvex_pugixml}" "${_tarvex_cxx_converter}" "${_tarvex_libc}")
     endif()
 endif()
 
