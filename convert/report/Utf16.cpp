@@ -17,47 +17,68 @@ std::optional<Utf16Start> DetectUtf16(std::string_view strFirstBytes) {
     return std::nullopt;
 }
 
+// Written straight into the output's room, ASCII a byte at a time: UTF-16
+// reports are mostly ASCII, and this is most of their reading time.
 bool Utf16ToUtf8::Append(std::string_view strBytes, std::string& strOut) {
-    for (char ch : strBytes) {
-        if (m_bFailed) return false;
-        const unsigned char byte = static_cast<unsigned char>(ch);
-        ++m_nOffset;
-        if (!m_bHaveByte) {
-            m_chFirstByte = byte;
-            m_bHaveByte = true;
-            continue;
-        }
+    if (m_bFailed) return false;
+    const auto* pIn = reinterpret_cast<const unsigned char*>(strBytes.data());
+    const std::size_t nIn = strBytes.size();
+    const std::size_t nOldSize = strOut.size();
+    // At most three bytes for each code unit begun here, and one more when a
+    // low surrogate completes a pair begun in the piece before.
+    strOut.resize(nOldSize + (nIn + 1) / 2 * 3 + 1);
+    char* const pStart = strOut.data();
+    char* pOut = pStart + nOldSize;
+    const bool bLittle = m_order == Utf16ByteOrder::LittleEndian;
+    const auto codeUnit = [bLittle](unsigned char chFirst, unsigned char chSecond) {
+        return bLittle ? char16_t(chFirst | (chSecond << 8)) : char16_t((chFirst << 8) | chSecond);
+    };
+    std::size_t i = 0;
+    if (m_bHaveByte && nIn > 0) {
         m_bHaveByte = false;
-        const char16_t nUnit = m_order == Utf16ByteOrder::LittleEndian ? char16_t(m_chFirstByte | (byte << 8))
-                                                                       : char16_t((m_chFirstByte << 8) | byte);
-        AppendUnit(nUnit, strOut);
+        i = 1;
+        pOut = PutUnit(codeUnit(m_chFirstByte, pIn[0]), m_nOffset + 1, pOut);
     }
+    for (; i + 1 < nIn && !m_bFailed; i += 2) {
+        const char16_t nUnit = codeUnit(pIn[i], pIn[i + 1]);
+        if (nUnit < 0x80 && !m_nHighSurrogate)
+            *pOut++ = static_cast<char>(nUnit);
+        else
+            pOut = PutUnit(nUnit, m_nOffset + i + 2, pOut);
+    }
+    if (!m_bFailed && i < nIn) {
+        m_chFirstByte = pIn[i];
+        m_bHaveByte = true;
+    }
+    m_nOffset += nIn;
+    strOut.resize(static_cast<std::size_t>(pOut - pStart));
     return !m_bFailed;
 }
 
-void Utf16ToUtf8::AppendUnit(char16_t nUnit, std::string& strOut) {
+// nTaken: the bytes of input taken up to the end of this unit.
+char* Utf16ToUtf8::PutUnit(char16_t nUnit, std::size_t nTaken, char* pOut) {
     const bool bHigh = nUnit >= 0xD800 && nUnit <= 0xDBFF;
     const bool bLow = nUnit >= 0xDC00 && nUnit <= 0xDFFF;
     if (m_nHighSurrogate) {
         if (!bLow) {
             m_bFailed = true;
-            m_nFaultOffset = m_nOffset - 4;
-            return;
+            m_nFaultOffset = nTaken - 4;
+            return pOut;
         }
-        AppendUtf8(0x10000 + ((char32_t(m_nHighSurrogate) - 0xD800) << 10) + (nUnit - 0xDC00), strOut);
+        pOut = PutUtf8(0x10000 + ((char32_t(m_nHighSurrogate) - 0xD800) << 10) + (nUnit - 0xDC00), pOut);
         m_nHighSurrogate = 0;
-        return;
+        return pOut;
     }
     if (bLow) {
         m_bFailed = true;
-        m_nFaultOffset = m_nOffset - 2;
-        return;
+        m_nFaultOffset = nTaken - 2;
+        return pOut;
     }
     if (bHigh) {
         m_nHighSurrogate = nUnit;
-        return;
+        return pOut;
     }
-    AppendUtf8(nUnit, strOut);
+    return PutUtf8(nUnit, pOut);
 }
 
 Utf16Transcoding TranscodeUtf16Document(std::string_view strBytes, std::string& strUtf8, std::size_t& nFaultOffset) {

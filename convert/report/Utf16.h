@@ -37,7 +37,7 @@ public:
     std::size_t FaultOffset() const { return m_nFaultOffset; }
 
 private:
-    void AppendUnit(char16_t nUnit, std::string& strOut);
+    char* PutUnit(char16_t nUnit, std::size_t nTaken, char* pOut);
 
     Utf16ByteOrder m_order;
     bool m_bHaveByte = false;  // the first byte of a code unit, kept between pieces

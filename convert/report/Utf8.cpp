@@ -2,22 +2,28 @@
 
 namespace tarvex {
 
-void AppendUtf8(char32_t nCodePoint, std::string& strOut) {
+char* PutUtf8(char32_t nCodePoint, char* pOut) {
     if (nCodePoint < 0x80) {
-        strOut += static_cast<char>(nCodePoint);
+        *pOut++ = static_cast<char>(nCodePoint);
     } else if (nCodePoint < 0x800) {
-        strOut += static_cast<char>(0xC0 | (nCodePoint >> 6));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
+        *pOut++ = static_cast<char>(0xC0 | (nCodePoint >> 6));
+        *pOut++ = static_cast<char>(0x80 | (nCodePoint & 0x3F));
     } else if (nCodePoint < 0x10000) {
-        strOut += static_cast<char>(0xE0 | (nCodePoint >> 12));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
+        *pOut++ = static_cast<char>(0xE0 | (nCodePoint >> 12));
+        *pOut++ = static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
+        *pOut++ = static_cast<char>(0x80 | (nCodePoint & 0x3F));
     } else {
-        strOut += static_cast<char>(0xF0 | (nCodePoint >> 18));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 12) & 0x3F));
-        strOut += static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
-        strOut += static_cast<char>(0x80 | (nCodePoint & 0x3F));
+        *pOut++ = static_cast<char>(0xF0 | (nCodePoint >> 18));
+        *pOut++ = static_cast<char>(0x80 | ((nCodePoint >> 12) & 0x3F));
+        *pOut++ = static_cast<char>(0x80 | ((nCodePoint >> 6) & 0x3F));
+        *pOut++ = static_cast<char>(0x80 | (nCodePoint & 0x3F));
     }
+    return pOut;
+}
+
+void AppendUtf8(char32_t nCodePoint, std::string& strOut) {
+    char szBytes[4];
+    strOut.append(szBytes, static_cast<std::size_t>(PutUtf8(nCodePoint, szBytes) - szBytes));
 }
 
 char32_t DecodeUtf8(std::string_view strText, std::size_t& nPos) {

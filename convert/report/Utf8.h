@@ -8,6 +8,9 @@
 
 namespace tarvex {
 
+// Writes the UTF-8 form of a code point (at most U+10FFFF, so at most four
+// bytes) at pOut and returns the end of what it wrote.
+char* PutUtf8(char32_t nCodePoint, char* pOut);
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(char32_t nCodePoint, std::string& strOut);
 

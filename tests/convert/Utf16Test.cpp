@@ -2,11 +2,15 @@
 
 #include "report/ReportByteSource.h"
 #include "report/ReportDocument.h"
+#include "report/ReportStream.h"
 #include "report/Utf16.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
+#include <optional>
 #include <string>
 
 namespace tarvex {
@@ -30,6 +34,8 @@ const Utf16Case kUtf16Cases[] = {
     {"twoAndThreeByteCharacters", std::string("\xFF\xFE\xE9\0\xAC\x20", 6), Utf16Transcoding::Done,
      "\xC3\xA9\xE2\x82\xAC", 0},
     {"surrogatePair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), Utf16Transcoding::Done, "\xF0\x9F\x98\x80", 0},
+    {"asciiBetweenWideCharacters", std::string("\xFE\xFF\0a\0\xE9\0z\xD8\x3D\xDE\x00\0x", 14), Utf16Transcoding::Done,
+     "a\xC3\xA9z\xF0\x9F\x98\x80x", 0},
     {"loneLowSurrogate", std::string("\xFF\xFEx\0\x00\xDEy\0", 8), Utf16Transcoding::Invalid, "", 4},
     {"highSurrogateWithoutLow", std::string("\xFF\xFEx\0\x3D\xD8y\0", 8), Utf16Transcoding::Invalid, "", 4},
     {"highSurrogateAtTheEnd", std::string("\xFF\xFEx\0\x3D\xD8", 6), Utf16Transcoding::Invalid, "", 5},
@@ -51,6 +57,28 @@ TEST_P(Utf16Transcode, GivesUtf8OrWhereItBreaks) {
     }
     if (c.result == Utf16Transcoding::Invalid) {
         EXPECT_EQ(nFault, c.nFaultOffset);
+    }
+}
+
+// The same text and the same fault however the file is cut into two pieces.
+TEST_P(Utf16Transcode, EveryCutIntoTwoPiecesGivesTheSame) {
+    const Utf16Case& c = GetParam();
+    const std::optional<Utf16Start> start = DetectUtf16(c.strBytes);
+    if (!start) return;  // nothing is transcoded
+    const std::string strText = c.strBytes.substr(start->nMarkLength);
+    for (std::size_t nCut = 0; nCut <= strText.size(); ++nCut) {
+        Utf16ToUtf8 transcoder(start->order);
+        std::string strUtf8;
+        const bool bWhole = transcoder.Append(strText.substr(0, nCut), strUtf8) &&
+                            transcoder.Append(strText.substr(nCut), strUtf8) && transcoder.Finish();
+        EXPECT_EQ(bWhole, c.result == Utf16Transcoding::Done) << "cut at " << nCut;
+        if (c.result == Utf16Transcoding::Done) {
+            EXPECT_EQ(strUtf8, c.strUtf8) << "cut at " << nCut;
+        }
+        // A fault at the last byte is the end's, which Finish tells.
+        if (c.result == Utf16Transcoding::Invalid && c.nFaultOffset + 1 < c.strBytes.size()) {
+            EXPECT_EQ(start->nMarkLength + transcoder.FaultOffset(), c.nFaultOffset) << "cut at " << nCut;
+        }
     }
 }
 
