@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #ifdef _WIN32
@@ -269,6 +270,15 @@ long Utf16TranscodingSource::TranscodePiece() {
 }
 
 long Utf16TranscodingSource::ReadSome(char* pTo, std::size_t nRoom) {
+    try {
+        return Transcoded(pTo, nRoom);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return -1;
+    }
+}
+
+long Utf16TranscodingSource::Transcoded(char* pTo, std::size_t nRoom) {
     if (!m_bStarted && !Start()) return -1;
     for (;;) {
         if (m_nPendingAt < m_strPending.size()) {
@@ -289,6 +299,15 @@ long Utf16TranscodingSource::ReadSome(char* pTo, std::size_t nRoom) {
 }
 
 bool Utf16TranscodingSource::Seek(std::uint64_t nOffset) {
+    try {
+        return SeekTranscoded(nOffset);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
+}
+
+bool Utf16TranscodingSource::SeekTranscoded(std::uint64_t nOffset) {
     if (!m_bStarted && !Start()) return false;
     if (!m_start) {
         m_strPending.clear();
@@ -332,7 +351,12 @@ ReportReadResult Utf16TranscodingSource::Finish() {
         m_strPending.clear();
         m_nPendingAt = 0;
         for (;;) {
-            const long nRead = TranscodePiece();
+            long nRead = -1;
+            try {
+                nRead = TranscodePiece();
+            } catch (const std::bad_alloc&) {
+                return MakeReportReadFailure(ReportReadStatus::OutOfMemory);
+            }
             if (nRead < 0) {
                 ReportReadResult result = MakeReportReadFailure(ReportReadStatus::CannotRead);
                 result.nSystemError = errno;

@@ -20,7 +20,7 @@ class ReportByteSource {
 public:
     virtual ~ReportByteSource() = default;
     // Up to nRoom bytes into pTo: the count, 0 at the end, -1 on a read
-    // failure (errno says why).
+    // failure (errno says why; ENOMEM when the memory ran out).
     virtual long ReadSome(char* pTo, std::size_t nRoom) = 0;
     // To the byte at nOffset from the start: a batch parsed in place is
     // read again when the parser refuses it, and a refusal's line and
@@ -89,6 +89,9 @@ public:
 private:
     bool Start();
     long TranscodePiece();
+    // ReadSome and Seek, which may throw std::bad_alloc.
+    long Transcoded(char* pTo, std::size_t nRoom);
+    bool SeekTranscoded(std::uint64_t nOffset);
 
     ReportByteSource& m_inner;
     bool m_bStarted = false;

@@ -19,6 +19,15 @@
 namespace tarvex {
 namespace {
 
+// A source that fails with ENOMEM ran out of memory (a transcoding source
+// does, as the system's read may): told as the reader's own memory faults are.
+ReportReadResult SourceFailure(int nError) {
+    if (nError == ENOMEM) return MakeReportReadFailure(ReportReadStatus::OutOfMemory);
+    ReportReadResult failure = MakeReportReadFailure(ReportReadStatus::CannotRead);
+    failure.nSystemError = nError;
+    return failure;
+}
+
 constexpr std::string_view kAreaPair = "FormattedAreaPair";
 constexpr std::string_view kAreaPairEnd = "</FormattedAreaPair>";
 // The walk descends into the root and five levels of pairs; the sixth level
@@ -173,8 +182,7 @@ bool StreamReader::Fill() {
     char* const pTo = m_pWindow + m_nLength;
     const long nRead = m_source.ReadSome(pTo, std::min(m_nCapacity - m_nLength, m_options.nLargestRead));
     if (nRead < 0) {
-        m_failure = MakeReportReadFailure(ReportReadStatus::CannotRead);
-        m_failure->nSystemError = errno;
+        m_failure = SourceFailure(errno);
         return false;
     }
     if (nRead == 0) {
@@ -430,8 +438,7 @@ bool StreamReader::ParseBatch(const Batch& batch) {
 // The window emptied and the source put back to the batch's start.
 bool StreamReader::Reload() {
     if (!m_source.Seek(m_nStart)) {
-        m_failure = MakeReportReadFailure(ReportReadStatus::CannotRead);
-        m_failure->nSystemError = errno;
+        m_failure = SourceFailure(errno);
         return false;
     }
     m_nBase = m_nStart;

@@ -175,5 +175,52 @@ TEST(Utf16PassingSource, PassesOtherBytesThroughAndSeeksInThem) {
     EXPECT_TRUE(source.Finish());
 }
 
+// Bytes in memory whose reads past the first nGood run out of memory, as the
+// transcoder's own allocations do when the system has none left.
+class MemoryRunsOutSource final : public ReportByteSource {
+public:
+    MemoryRunsOutSource(const std::string& strBytes, std::size_t nGood) : m_strBytes(strBytes), m_nGood(nGood) {}
+    long ReadSome(char* pTo, std::size_t nRoom) override {
+        if (m_nAt >= m_nGood) throw std::bad_alloc();
+        const std::size_t nCount = std::min({nRoom, m_strBytes.size() - m_nAt, m_nGood - m_nAt});
+        m_strBytes.copy(pTo, nCount, m_nAt);
+        m_nAt += nCount;
+        return static_cast<long>(nCount);
+    }
+    bool Seek(std::uint64_t nOffset) override {
+        m_nAt = static_cast<std::size_t>(nOffset);
+        return true;
+    }
+
+private:
+    const std::string& m_strBytes;
+    std::size_t m_nGood;
+    std::size_t m_nAt = 0;
+};
+
+// Told as the reader's other memory faults are, whatever the encoding.
+TEST(Utf16Report, MemoryRunningOutInTheMiddleIsTheReadersMemoryFault) {
+    std::string strText = "<?xml version=\"1.0\"?>\n<r>\n";
+    while (strText.size() < (std::size_t(3) << 20)) strText += "<a>x\xC3\xA9</a>\n";
+    strText += "</r>\n";
+    std::string strUtf16 = "\xFF\xFE";
+    for (std::size_t nPos = 0; nPos < strText.size(); ++nPos) {
+        if (strText[nPos] == '\xC3') {
+            strUtf16 += std::string("\xE9\0", 2);
+            ++nPos;
+        } else {
+            strUtf16 += std::string{strText[nPos], '\0'};
+        }
+    }
+    for (const std::string* pBytes : {&strUtf16, &strText}) {
+        SCOPED_TRACE(pBytes == &strUtf16 ? "UTF-16" : "UTF-8");
+        MemoryRunsOutSource source(*pBytes, pBytes->size() / 2);
+        const ReportReadResult result = StreamReport(
+            source, [](const ReportDeclaration&) { return ReportRowTarget{}; }, nullptr);
+        EXPECT_EQ(result.status, ReportReadStatus::OutOfMemory);
+        EXPECT_EQ(result.Description(), "there is not enough memory to load it");
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
