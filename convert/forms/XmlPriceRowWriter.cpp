@@ -9,7 +9,7 @@
 namespace tarvex {
 
 XmlPriceRowWriter::XmlPriceRowWriter(AtomicFileWriter& file, std::string strEffectiveDate)
-    : m_file(file), m_strEffectiveDate(std::move(strEffectiveDate)), m_sink(file), m_items(m_sink) {
+    : m_strEffectiveDate(std::move(strEffectiveDate)), m_sink(file), m_items(m_sink) {
     m_writer.CreateDocument("emsfile");
     m_group = m_writer.AddElement(m_writer.GetRoot(), "Group", "");
     m_writer.SetElementAttribute(m_group, "groupname", "Corrowvale Weekly Pricing");

@@ -39,7 +39,6 @@ public:
 private:
     void PrintItem(pugi::xml_node item);
 
-    AtomicFileWriter& m_file;
     CXmlDocWriter m_writer;
     pugi::xml_node m_group;
     std::string m_strEffectiveDate;

@@ -51,13 +51,9 @@ const char* const kWords[] = {"707", "12.50", "cusprdnum1", "num11", "CHICKEN", 
 // on purpose (see the differential test).
 const char* const kUtf8Words[] = {"caf\xC3\xA9",      "\xC3\xBC", "\xE2\x82\xAC", "\xE6\x97\xA5\xE6\x9C\xAC",
                                   "\xF0\x9D\x84\x9E", "\xC2\xA0", "\xE2\x80\x94", "\xC3\x85ngstr\xC3\xB6m"};
-const char* const kLatin1Words[] = {"caf\xE9",
-                                    "\xFC",
-                                    "\xA0",
-                                    "\xB0"
-                                    "C",
-                                    "\xC5ngstr\xF6m",
-                                    "\xFF"};
+const char* const kLatin1Words[] = {"caf\xE9",        "\xFC", "\xA0",
+                                    "\260C",  // degrees C: an octal escape, as C is a hex digit
+                                    "\xC5ngstr\xF6m", "\xFF"};
 const char* const kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
 const char* const kWhiteSpaceReferences[] = {"&#x20;", "&#32;", "&#9;",  "&#x9;", "&#xA;",
                                              "&#10;",  "&#xa;", "&#xD;", "&#13;", "&#x0020;"};
