@@ -16,33 +16,57 @@ XmlPriceRowWriter::XmlPriceRowWriter(AtomicFileWriter& file, std::string strEffe
 }
 
 void XmlPriceRowWriter::WriteRow(PriceRow& row) {
+    if (m_strTail.empty()) {
+        AddAndPrintItem(row);
+    } else if (m_printed) {
+        PrintItem(row);
+    }
+    row.strItemCode.clear();
+    row.strOrderCode.clear();
+    row.strReceivingUnitFlag.clear();
+    row.strAmount.clear();
+}
+
+void XmlPriceRowWriter::AddAndPrintItem(const PriceRow& row) {
     pugi::xml_node item = m_writer.AddElement(m_group, "Item", "");
     m_writer.SetElementAttribute(item, "itemcode", row.strItemCode.c_str());
-    row.strItemCode.clear();
     m_writer.SetElementAttribute(item, "recordtype", "C");
     pugi::xml_node costs = m_writer.AddElement(item, "Costs", "");
     pugi::xml_node cost = m_writer.AddElement(costs, "Cost", "");
-    // On the Group: appended by the first row, set again by every later one.
     m_writer.SetElementAttribute(m_group, "supplier", "815");
     m_writer.SetElementAttribute(cost, "ordercode", row.strOrderCode.c_str());
-    row.strOrderCode.clear();
     m_writer.SetElementAttribute(cost, "receivingunitsize", row.strReceivingUnitFlag.c_str());
-    row.strReceivingUnitFlag.clear();
     m_writer.SetElementAttribute(cost, "amount", row.strAmount.c_str());
-    row.strAmount.clear();
     m_writer.SetElementAttribute(cost, "startdate", m_strEffectiveDate.c_str());
-    PrintItem(item);
+    PrintDocumentAround(item);
+}
+
+// Every item after the first, printed as the document printer prints the
+// one AddAndPrintItem builds, without building it.
+void XmlPriceRowWriter::PrintItem(const PriceRow& row) {
+    try {
+        m_items.PrintStartTag(kItemDepth, "Item", {{"itemcode", row.strItemCode.c_str()}, {"recordtype", "C"}});
+        m_items.PrintStartTag(kItemDepth + 1, "Costs", {});
+        m_items.PrintStartTag(kItemDepth + 2, "Cost",
+                              {{"ordercode", row.strOrderCode.c_str()},
+                               {"receivingunitsize", row.strReceivingUnitFlag.c_str()},
+                               {"amount", row.strAmount.c_str()},
+                               {"startdate", m_strEffectiveDate.c_str()}},
+                              true);
+        m_items.PrintEndTag(kItemDepth + 1, "Costs");
+        m_items.PrintEndTag(kItemDepth, "Item");
+    } catch (const std::bad_alloc&) {
+        m_printed.status = XmlDocWriteStatus::OutOfMemory;
+    }
 }
 
 // The first item is printed with the document around it, the part before
-// it going to the file at once and the part after it at the end; every later
-// item is printed on its own as the document printer prints it there. The
-// item is then dropped from the document.
-void XmlPriceRowWriter::PrintItem(pugi::xml_node item) {
-    constexpr std::size_t kItemDepth = 2;  // emsfile > Group > Item
+// it going to the file at once and the part after it at the end. The item is
+// then dropped from the document.
+void XmlPriceRowWriter::PrintDocumentAround(pugi::xml_node item) {
     constexpr std::string_view kTail = "    </Group>\r\n</emsfile>\r\n";
     if (m_printed && m_writer.Incomplete()) m_printed.status = XmlDocWriteStatus::DocumentIncomplete;
-    if (m_printed && m_strTail.empty()) {
+    if (m_printed) {
         struct StringSink : XmlPrintSink {
             void Write(std::string_view strPiece) override { strText += strPiece; }
             std::string strText;
@@ -54,12 +78,6 @@ void XmlPriceRowWriter::PrintItem(pugi::xml_node item) {
         if (m_printed) {
             m_items.Write(strWhole.substr(0, strWhole.size() - kTail.size()));
             m_strTail = kTail;
-        }
-    } else if (m_printed) {
-        try {
-            m_items.Print(item, kItemDepth);
-        } catch (const std::bad_alloc&) {
-            m_printed.status = XmlDocWriteStatus::OutOfMemory;
         }
     }
     m_group.remove_child(item);

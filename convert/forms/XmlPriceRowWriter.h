@@ -1,7 +1,8 @@
 #pragma once
 // The walk's writer for the dm01 and dd01 kinds: the XML price document,
-// printed into its file item by item, each item dropped from the document
-// once it is printed, so that a document of any size takes little memory.
+// printed into its file item by item: the first with the document around
+// it, built and then dropped from it, the others printed from their values,
+// so that a document of any size takes little memory.
 //
 //   <emsfile>
 //     <Group groupname="Corrowvale Weekly Pricing" supplier="815">
@@ -37,7 +38,11 @@ public:
     XmlDocWriteResult EndDocument();
 
 private:
-    void PrintItem(pugi::xml_node item);
+    static constexpr std::size_t kItemDepth = 2;  // emsfile > Group > Item
+
+    void AddAndPrintItem(const PriceRow& row);
+    void PrintDocumentAround(pugi::xml_node item);
+    void PrintItem(const PriceRow& row);
 
     CXmlDocWriter m_writer;
     pugi::xml_node m_group;

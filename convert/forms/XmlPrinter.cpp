@@ -105,18 +105,20 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata; }
 
+void AppendAttribute(const char* pszName, const char* pszValue, PrintBuffer& out) {
+    // A value holding a double quote goes between single quotes.
+    const char chQuote = std::strchr(pszValue, '"') ? '\'' : '"';
+    out.Append(' ');
+    out.AppendEscaped(pszName);
+    out.Append('=');
+    out.Append(chQuote);
+    out.AppendEscaped(pszValue);
+    out.Append(chQuote);
+}
+
 void AppendAttributes(pugi::xml_node element, PrintBuffer& out) {
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const char* pszValue = attribute.value();
-        // A value holding a double quote goes between single quotes.
-        const char chQuote = std::strchr(pszValue, '"') ? '\'' : '"';
-        out.Append(' ');
-        out.AppendEscaped(attribute.name());
-        out.Append('=');
-        out.Append(chQuote);
-        out.AppendEscaped(pszValue);
-        out.Append(chQuote);
-    }
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+        AppendAttribute(attribute.name(), attribute.value(), out);
 }
 
 void AppendEndTag(const char* pszName, PrintBuffer& out) {
@@ -227,6 +229,24 @@ XmlElementPrinter::~XmlElementPrinter() = default;
 void XmlElementPrinter::Print(pugi::xml_node element, std::size_t nDepth) {
     AppendElementTree(element, m_pBuffer->out, nDepth);
     m_pBuffer->out.Append(kLineEnd);
+}
+
+void XmlElementPrinter::PrintStartTag(std::size_t nDepth, const char* pszName,
+                                      std::initializer_list<Attribute> attributes, bool bEmpty) {
+    PrintBuffer& out = m_pBuffer->out;
+    out.AppendBlanks(nDepth * 4);
+    out.Append('<');
+    out.Append(pszName);
+    for (const Attribute& attribute : attributes) AppendAttribute(attribute.pszName, attribute.pszValue, out);
+    out.Append(bEmpty ? std::string_view(" />") : std::string_view(">"));
+    out.Append(kLineEnd);
+}
+
+void XmlElementPrinter::PrintEndTag(std::size_t nDepth, const char* pszName) {
+    PrintBuffer& out = m_pBuffer->out;
+    out.AppendBlanks(nDepth * 4);
+    AppendEndTag(pszName, out);
+    out.Append(kLineEnd);
 }
 
 void XmlElementPrinter::Write(std::string_view strText) { m_pBuffer->out.Append(strText); }

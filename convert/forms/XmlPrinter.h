@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ public:
 
     // The element and everything in it, indented as at nDepth, and a line end.
     void Print(pugi::xml_node element, std::size_t nDepth);
+
+    // The lines the document printer gives an element with element children,
+    // printed from names and values without building the element: its start
+    // tag (or, with bEmpty, the whole childless element) and its end tag.
+    struct Attribute {
+        const char* pszName;
+        const char* pszValue;
+    };
+    void PrintStartTag(std::size_t nDepth, const char* pszName, std::initializer_list<Attribute> attributes,
+                       bool bEmpty = false);
+    void PrintEndTag(std::size_t nDepth, const char* pszName);
     // Text as it is.
     void Write(std::string_view strText);
     // Hands what is buffered to the sink.
