@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <random>
 
 namespace tarvex {
@@ -114,6 +115,11 @@ bool AtomicFileWriter::Open() {
     // Set before the first byte, so that a file only its owner may read is
     // never readable by others, not even while it is written.
     if (bTargetExists) m_fileSystem.SetPermissions(m_pFile, target.permissions());
+    // Rows come a few dozen bytes at a time, and the stream's own buffer is
+    // one block: a price file of 30 MB would take some 8,000 system calls.
+    constexpr std::size_t kBufferBytes = std::size_t(64) << 10;
+    m_pBuffer.reset(new (std::nothrow) char[kBufferBytes]);
+    if (m_pBuffer) std::setvbuf(m_pFile, m_pBuffer.get(), _IOFBF, kBufferBytes);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,7 @@ private:
     std::optional<TemporaryFileListing> m_listing;
     FileSystem& m_fileSystem;
 
+    std::unique_ptr<char[]> m_pBuffer;  // the file's stream buffer, kept until it is closed
     std::FILE* m_pFile = nullptr;
     FileWriteResult m_result;
 };
