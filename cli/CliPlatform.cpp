@@ -1,6 +1,7 @@
 #include "CliPlatform.h"
 
 #include <ostream>
+#include <string>
 
 namespace tarvex::cli {
 
@@ -19,15 +20,18 @@ void WriteMessage(std::ostream& out, std::ostream& err, const Message& message) 
     const std::string& strText = message.strCommandLineText.empty() ? message.strText : message.strCommandLineText;
     const bool bCompletion = message.meaning == MessageMeaning::Completion;
     // Detail lines (the error rows of a price file) are for the person
-    // watching, on stderr, each marked like every other error line.
+    // watching, on stderr, each marked like every other error line, and
+    // written at once: stderr is unbuffered.
+    std::string strLines;
     for (std::size_t nStart = 0; nStart < message.strDetails.size();) {
         std::size_t nEnd = message.strDetails.find('\n', nStart);
         if (nEnd == std::string::npos) nEnd = message.strDetails.size();
-        err << kErrorPrefix;
-        err.write(message.strDetails.data() + nStart, static_cast<std::streamsize>(nEnd - nStart));
-        err << '\n';
+        strLines += kErrorPrefix;
+        strLines.append(message.strDetails, nStart, nEnd - nStart);
+        strLines += '\n';
         nStart = nEnd + 1;
     }
+    err.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
     err.flush();
     std::ostream& stream = bCompletion ? out : err;
     if (!bCompletion) stream << kErrorPrefix;
