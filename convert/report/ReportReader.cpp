@@ -78,6 +78,69 @@ ObjectTarget TargetOfObject(std::string_view strObjectName) {
     return target;
 }
 
+// The values being read, kept from one item to the next so that their
+// storage is reused.
+struct RowScratch {
+    PriceRow row;
+    std::string strObjectName;
+};
+
+// Every value of a row.
+constexpr std::string PriceRow::*kRowFields[] = {
+    &PriceRow::strItemCode, &PriceRow::strAmount,    &PriceRow::strOrderCode,           &PriceRow::strDescription,
+    &PriceRow::strUnitCode, &PriceRow::strUnitPrice, &PriceRow::strCustomerDescription, &PriceRow::strReceivingUnitFlag,
+};
+
+// Reads the report objects from firstObject (the first child element of a
+// FormattedReportObjects element, or none) and its following siblings.
+void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
+                        std::int32_t* pnEntryCount, RowScratch& scratch) {
+    // The row and the object name carry over from one report object to the
+    // next within this element, and start empty in each.
+    PriceRow& row = scratch.row;
+    for (std::string PriceRow::*pField : kRowFields) (row.*pField).clear();
+    std::string& strObjectName = scratch.strObjectName;
+    strObjectName.clear();
+    ObjectTarget target;
+    for (auto object = SelfOrNextNamed(firstObject, "FormattedReportObject"); object;
+         object = NextNamed(object, "FormattedReportObject")) {
+        for (pugi::xml_node child = object.first_child(); child; child = child.next_sibling()) {
+            const char* pszName = child.name();  // "" for text and comments
+            if (!HasName(pszName, "ObjectName") && !HasName(pszName, "Value") && !HasName(pszName, "TextValue"))
+                continue;
+            if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
+            if (pszName[0] == 'O') {
+                AssignElementText(child, decoding, strObjectName);
+                target = TargetOfObject(strObjectName);
+                continue;
+            }
+            const bool bValue = pszName[0] == 'V';
+            if (target.bReceivingUnitFlag) {
+                row.strReceivingUnitFlag = "1";  // whatever the value says
+            } else if (target.pField) {
+                AssignElementText(child, decoding, row.*target.pField);
+            }
+            if (bValue && target.bItemCode) {
+                if (pWriter) pWriter->WriteRow(row);
+                if (pnEntryCount) ++*pnEntryCount;
+            }
+        }
+    }
+}
+
+// From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
+void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
+                         std::int32_t* pnEntryCount, RowScratch& scratch) {
+    for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
+        for (auto sections = FirstChildNamed(area, "FormattedSections"); sections;
+             sections = NextNamed(sections, "FormattedSections"))
+            for (auto section = FirstChildNamed(sections, "FormattedSection"); section;
+                 section = NextNamed(section, "FormattedSection"))
+                for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
+                     objects = NextNamed(objects, "FormattedReportObjects"))
+                    ParseReportObjects(FirstChildElement(objects), decoding, pWriter, pnEntryCount, scratch);
+}
+
 }  // namespace
 
 ReportReadResult CheckReportStart(const ReportDocument& document) {
@@ -113,6 +176,7 @@ void WalkAreaPairs(pugi::xml_node firstOfLevelOne, const TextDecoding& decoding,
     // that no nesting in the input can exhaust the stack.
     pugi::xml_node cursor[kAreaPairLevels];
     int nLevel = 0;
+    RowScratch scratch;
     cursor[0] = SelfOrNextNamed(firstOfLevelOne, kAreaPair);
     while (nLevel >= 0) {
         if (!cursor[nLevel]) {
@@ -120,56 +184,12 @@ void WalkAreaPairs(pugi::xml_node firstOfLevelOne, const TextDecoding& decoding,
             continue;
         }
         if (nLevel == kAreaPairLevels - 1) {
-            ParseDetailAreaPair(cursor[nLevel], decoding, pWriter, pnEntryCount);
+            ParseDetailAreaPair(cursor[nLevel], decoding, pWriter, pnEntryCount, scratch);
             cursor[nLevel] = NextNamed(cursor[nLevel], kAreaPair);
             continue;
         }
         cursor[nLevel + 1] = FirstChildNamed(cursor[nLevel], kAreaPair);
         ++nLevel;
-    }
-}
-
-void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
-                         std::int32_t* pnEntryCount) {
-    for (auto area = FirstChildNamed(areaPair, "FormattedArea"); area; area = NextNamed(area, "FormattedArea"))
-        for (auto sections = FirstChildNamed(area, "FormattedSections"); sections;
-             sections = NextNamed(sections, "FormattedSections"))
-            for (auto section = FirstChildNamed(sections, "FormattedSection"); section;
-                 section = NextNamed(section, "FormattedSection"))
-                for (auto objects = FirstChildNamed(section, "FormattedReportObjects"); objects;
-                     objects = NextNamed(objects, "FormattedReportObjects"))
-                    ParseReportObjects(FirstChildElement(objects), decoding, pWriter, pnEntryCount);
-}
-
-void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
-                        std::int32_t* pnEntryCount) {
-    // Both carry over from one report object to the next within this element.
-    PriceRow row;
-    std::string strObjectName;
-    ObjectTarget target;
-    for (auto object = SelfOrNextNamed(firstObject, "FormattedReportObject"); object;
-         object = NextNamed(object, "FormattedReportObject")) {
-        for (pugi::xml_node child = object.first_child(); child; child = child.next_sibling()) {
-            const char* pszName = child.name();  // "" for text and comments
-            if (!HasName(pszName, "ObjectName") && !HasName(pszName, "Value") && !HasName(pszName, "TextValue"))
-                continue;
-            if (child.type() != pugi::node_element) continue;  // a processing instruction of such a name
-            if (pszName[0] == 'O') {
-                AssignElementText(child, decoding, strObjectName);
-                target = TargetOfObject(strObjectName);
-                continue;
-            }
-            const bool bValue = pszName[0] == 'V';
-            if (target.bReceivingUnitFlag) {
-                row.strReceivingUnitFlag = "1";  // whatever the value says
-            } else if (target.pField) {
-                AssignElementText(child, decoding, row.*target.pField);
-            }
-            if (bValue && target.bItemCode) {
-                if (pWriter) pWriter->WriteRow(row);
-                if (pnEntryCount) ++*pnEntryCount;
-            }
-        }
     }
 }
 

@@ -35,19 +35,11 @@ ReportReadResult ParseReportDocument(const ReportDocument& document, const TextD
 ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind);
 
 // The six levels of pairs from firstOfLevelOne (a child node of the root)
-// and its following siblings, each sixth-level pair read as below. A walk of
+// and its following siblings, down to the report objects of each sixth-level
+// pair, whose values give the rows. A walk of
 // part of the report gives the rows of that part: the stream reader hands it
 // batches whose open ancestors stand in for the pairs already read.
 void WalkAreaPairs(pugi::xml_node firstOfLevelOne, const TextDecoding& decoding, PriceRowWriter* pWriter,
                    std::int32_t* pnEntryCount);
-
-// From one sixth-level FormattedAreaPair down to its FormattedReportObjects.
-void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, PriceRowWriter* pWriter,
-                         std::int32_t* pnEntryCount);
-
-// Reads the report objects from firstObject (the first child element of a
-// FormattedReportObjects element, or none) and its following siblings.
-void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
-                        std::int32_t* pnEntryCount);
 
 }  // namespace tarvex
