@@ -47,6 +47,7 @@ unsigned CharsetFaults(std::string_view strValue, const EightBitCharset* pCharse
 unsigned LineFaults(std::string_view strValue, bool bCommaSplits, bool bQuoteSplits, const EightBitCharset* pCharset) {
     unsigned nFaults = CharsetFaults(strValue, pCharset);
     for (char ch : strValue) {
+        if (static_cast<unsigned char>(ch) > ',') continue;  // letters and digits, most bytes
         if (ch == '\r')
             nFaults |= kCarriageReturn;
         else if (ch == '\n')

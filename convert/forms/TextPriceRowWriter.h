@@ -12,11 +12,12 @@ namespace tarvex {
 class TextPriceRowWriter final : public PriceRowWriter {
 public:
     TextPriceRowWriter(TextPriceStream& output, PriceFileKind kind) : m_output(output), m_kind(kind) {}
-    void WriteRow(PriceRow& row) override { WriteTextPriceRow(m_output, m_kind, row); }
+    void WriteRow(PriceRow& row) override { WriteTextPriceRow(m_output, m_kind, row, m_strLine); }
 
 private:
     TextPriceStream& m_output;
     PriceFileKind m_kind;
+    std::string m_strLine;
 };
 
 }  // namespace tarvex
