@@ -157,9 +157,11 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& de
 
 void AssignElementText(pugi::xml_node element, const TextDecoding& decoding, std::string& strOut) {
     // Most values open their element and need no condensing: copied straight
-    // into the caller's string, whose storage is reused.
+    // into the caller's string, whose storage is reused (append is the plain
+    // copy; assign goes through the general replace).
     if (const std::size_t nLength = CondensedLength(element.value())) {
-        strOut.assign(element.value(), nLength);
+        strOut.clear();
+        strOut.append(element.value(), nLength);
         ConvertRawText(strOut, decoding);
         return;
     }
