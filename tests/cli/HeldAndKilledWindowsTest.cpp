@@ -66,6 +66,16 @@ bool IsHeld(const fs::path& path) {
     return false;
 }
 
+// A holder started under wine can take seconds to open its file when the
+// machine is busy.
+bool WaitUntilHeld(const fs::path& path) {
+    for (int nWait = 0; nWait < 1000; ++nWait) {
+        if (IsHeld(path)) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return IsHeld(path);
+}
+
 // The folder's names once wine's server has closed the handles of a program
 // that just ended, which it does just after the end is seen.
 std::vector<std::string> SettledListing(const fs::path& folder, const std::vector<std::string>& expected) {
@@ -128,8 +138,7 @@ TEST_F(HeldAndKilled, APriceFileHeldForAMomentIsWaitedFor) {
     const fs::path priceFile = Output() / "a021price.csv";
     test::WriteFileBytes(priceFile, "older");
     const StartedProgram holder(HolderCommandLine(L"hold", priceFile, 800));
-    for (int nWait = 0; nWait < 200 && !IsHeld(priceFile); ++nWait) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(IsHeld(priceFile));
+    ASSERT_TRUE(WaitUntilHeld(priceFile));
     const test::ProcessRun run = Convert(report);
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_NE(test::ReadFileBytes(priceFile), "older");
@@ -141,8 +150,7 @@ TEST_F(HeldAndKilled, APriceFileOpenInASpreadsheetIsNamed) {
     const fs::path priceFile = Output() / "a021price.csv";
     test::WriteFileBytes(priceFile, "older");
     const StartedProgram spreadsheet(HolderCommandLine(L"hold", priceFile, 60000));
-    for (int nWait = 0; nWait < 200 && !IsHeld(priceFile); ++nWait) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(IsHeld(priceFile));
+    ASSERT_TRUE(WaitUntilHeld(priceFile));
     const test::ProcessRun run = Convert(report);
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("tarvex-convert: Failed to write the price file: "), std::string::npos) << run.strErr;
