@@ -128,9 +128,9 @@ void AppendEndTag(const char* pszName, PrintBuffer& out) {
 }
 
 // Prints one element and everything in it without recursion.
-void AppendElementTree(pugi::xml_node top, PrintBuffer& out, std::size_t nTopDepth = 0) {
+void AppendElementTree(pugi::xml_node top, PrintBuffer& out) {
     pugi::xml_node node = top;
-    std::size_t nDepth = nTopDepth;
+    std::size_t nDepth = 0;
     for (;;) {
         bool bDescend = false;
         if (node.type() == pugi::node_element) {
@@ -225,11 +225,6 @@ struct XmlElementPrinter::Buffer {
 XmlElementPrinter::XmlElementPrinter(XmlPrintSink& sink) : m_pBuffer(std::make_unique<Buffer>(sink)) {}
 
 XmlElementPrinter::~XmlElementPrinter() = default;
-
-void XmlElementPrinter::Print(pugi::xml_node element, std::size_t nDepth) {
-    AppendElementTree(element, m_pBuffer->out, nDepth);
-    m_pBuffer->out.Append(kLineEnd);
-}
 
 void XmlElementPrinter::PrintStartTag(std::size_t nDepth, const char* pszName,
                                       std::initializer_list<Attribute> attributes, bool bEmpty) {

@@ -26,16 +26,14 @@ std::string PrintXmlDocument(const pugi::xml_document& document);
 void PrintXmlDocument(const pugi::xml_document& document, XmlPrintSink& sink);
 
 // Prints elements one at a time, as the document printer prints them, into
-// one sink through one buffer (the items of a price document as they come).
+// one sink through one buffer (the items of a price document as they come),
+// from their names and values.
 class XmlElementPrinter {
 public:
     explicit XmlElementPrinter(XmlPrintSink& sink);
     ~XmlElementPrinter();
     XmlElementPrinter(const XmlElementPrinter&) = delete;
     XmlElementPrinter& operator=(const XmlElementPrinter&) = delete;
-
-    // The element and everything in it, indented as at nDepth, and a line end.
-    void Print(pugi::xml_node element, std::size_t nDepth);
 
     // The lines the document printer gives an element with element children,
     // printed from names and values without building the element: its start
