@@ -1,6 +1,6 @@
 // libFuzzer target for the stream reader: the first two bytes choose the
-// window, the batch size, the largest read and whether batch ends are
-// guessed; the rest is the report. The stream reader must give what the
+// window, the batch size, the largest read, whether batch ends are guessed
+// and whether workers parse the batches; the rest is the report. The stream reader must give what the
 // whole-document reader gives: the same status, the same words, and on
 // success the same rows, count and character set, with the texts decoded
 // for the text forms and for the XML forms.
@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         const std::string strDifference =
             Difference(ReadWhole(strReport, bToUtf8), ReadStreamed(strReport, options, bToUtf8));
         if (!strDifference.empty()) {
-            std::fprintf(stderr, "stream reader fuzzer: window %zu, batch %zu, reads of %zu%s%s: %s\n",
-                         options.nWindowBytes, options.nBatchBytes, options.nLargestRead,
+            std::fprintf(stderr,
+                         "stream reader fuzzer: window %zu, batch %zu, reads of %zu, %u parse threads%s%s: %s\n",
+                         options.nWindowBytes, options.nBatchBytes, options.nLargestRead, options.nParseThreads,
                          options.bQuickBatchEnds ? "" : ", exact scanner", bToUtf8 ? ", texts in UTF-8" : "",
                          strDifference.c_str());
             std::abort();

@@ -1,6 +1,7 @@
 #include "report/ReportStream.h"
 
 #include "report/AvailableMemory.h"
+#include "report/BatchParseQueue.h"
 #include "report/ElementText.h"
 #include "report/ReportReader.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <optional>
@@ -102,13 +104,31 @@ private:
     ScanStep ScanToken(ScanState& state) const;
     std::optional<Batch> RestOfFile();
 
-    // Parsing and walking a batch; false when the parser refused it.
+    // Parsing and walking a batch here; false when the parser refused it.
     std::optional<Batch> NextBatch(bool& bQuick);
     std::optional<ReportReadResult> TakeBatch(bool& bDone);
+    std::optional<ReportReadResult> TakeFoundBatch(std::optional<Batch>& batch, bool bQuick, bool& bDone);
+    void MovePast(Batch& batch, bool bQuick);
     bool ParseBatch(const Batch& batch);
+    void WriteAncestorTags(char* pBegin, std::size_t nSize, const Batch& batch) const;
     bool Reload();
-    void WalkBatch(bool bRootClosed);
+    bool WalkParsed(const pugi::xml_document& document, const pugi::xml_parse_result& parsed, bool bInsideRoot,
+                    bool bRootClosed);
+    void WalkBatch(const pugi::xml_document& document, bool bInsideRoot, bool bRootClosed);
     void Walk(pugi::xml_node firstOfLevelOne);
+
+    // Parsing batches on workers while the next are found and the parsed walked.
+    struct HandedOnBatch {
+        std::uint64_t nStart = 0;
+        ScanState scan;  // at its start
+        bool bRootClosed = false;
+    };
+    enum class Taken { Walked, NotYet, ReadAgain };
+    bool StartQueue();
+    bool HandOn(std::optional<Batch>& batch, bool bQuick);
+    Taken TakeOldest(bool bWait);
+    bool TakeAllHandedOn();
+    void ReadAgainFrom(const HandedOnBatch& batch);
 
     ReportReadResult Refusal(const ReportReadResult& result);
     ReportReadResult NotWellFormed(const pugi::xml_parse_result& parsed, std::size_t nPrefix);
@@ -148,7 +168,20 @@ private:
     FirstChildNode::Kind m_refusedKind = FirstChildNode::Kind::None;
     bool m_bWriterAsked = false;
     ReportRowTarget m_target;
+
+    std::unique_ptr<BatchParseQueue> m_pQueue;
+    bool m_bQueueTried = false;
+    std::deque<HandedOnBatch> m_handedOn;  // as the queue holds them, oldest first
+    bool m_bNextInSequence = false;        // the next batch is taken here: a worker's parse of it failed
 };
+
+// The length of the start tags (nMarkup 2: "<>") or end tags (3: "</>") of
+// the named elements.
+std::size_t TagsLength(const std::vector<std::string>& names, std::size_t nMarkup) {
+    std::size_t nLength = 0;
+    for (const std::string& strName : names) nLength += strName.size() + nMarkup;
+    return nLength;
+}
 
 bool StreamReader::Fill() {
     if (m_failure || m_bEnd) return false;
@@ -369,11 +402,8 @@ std::optional<StreamReader::Batch> StreamReader::NextBatch(bool& bQuick) {
 
 bool StreamReader::ParseBatch(const Batch& batch) {
     const std::size_t nSize = static_cast<std::size_t>(batch.nEnd - m_nStart);
-    m_nPrefix = 0;
-    for (const std::string& strName : m_scan.open) m_nPrefix += strName.size() + 2;
-    std::size_t nSuffix = 0;
-    if (!batch.bFinal)
-        for (const std::string& strName : batch.openAfter) nSuffix += strName.size() + 3;
+    m_nPrefix = TagsLength(m_scan.open, 2);
+    const std::size_t nSuffix = batch.bFinal ? 0 : TagsLength(batch.openAfter, 3);
     const std::size_t nTotal = m_nPrefix + nSize + nSuffix;
     // Where the batch lies, its ancestors' start tags over the bytes before
     // it and their end tags over the bytes after it (kept to be put back);
@@ -393,34 +423,10 @@ bool StreamReader::ParseBatch(const Batch& batch) {
         pBegin = m_pBuffer.get();
         if (nSize) std::memcpy(pBegin + m_nPrefix, At(m_nStart), nSize);
     }
-    char* p = pBegin;
-    for (const std::string& strName : m_scan.open) {
-        *p++ = '<';
-        p = std::copy(strName.begin(), strName.end(), p);
-        *p++ = '>';
-    }
-    p += nSize;
-    if (!batch.bFinal) {
-        for (auto it = batch.openAfter.rbegin(); it != batch.openAfter.rend(); ++it) {
-            *p++ = '<';
-            *p++ = '/';
-            p = std::copy(it->begin(), it->end(), p);
-            *p++ = '>';
-        }
-    }
+    WriteAncestorTags(pBegin, nSize, batch);
     m_parsed = m_document.load_buffer_inplace(pBegin, nTotal, kReportParseOptions, pugi::encoding_utf8);
-    // A batch of the prolog or the epilog holds no element of its own; the
-    // document's root is looked for over all of them.
-    const bool bParsed = m_parsed.status == pugi::status_ok || m_parsed.status == pugi::status_no_document_element;
-    if (bParsed) {
-        if (m_bFirstBatch) {
-            m_bFirstBatch = false;
-            m_declaration.encoding = DeclaredEncoding(m_document, m_bByteOrderMark || m_bFromUtf16);
-            if (m_declaration.encoding != TextEncoding::Utf8)
-                m_declaration.strEncodingName = m_document.first_child().attribute("encoding").value();
-        }
-        WalkBatch(batch.bFinal || batch.openAfter.empty());
-    }
+    const bool bParsed =
+        WalkParsed(m_document, m_parsed, !m_scan.open.empty(), batch.bFinal || batch.openAfter.empty());
     m_document.reset();
     if (bInPlace) {
         if (nSuffix) std::memcpy(At(batch.nEnd), m_strAfterBatch.data(), nSuffix);
@@ -435,6 +441,25 @@ bool StreamReader::ParseBatch(const Batch& batch) {
     return bParsed;
 }
 
+// The start tags of the batch's open ancestors into the bytes at pBegin, and
+// their end tags after its nSize bytes that follow them.
+void StreamReader::WriteAncestorTags(char* pBegin, std::size_t nSize, const Batch& batch) const {
+    char* p = pBegin;
+    for (const std::string& strName : m_scan.open) {
+        *p++ = '<';
+        p = std::copy(strName.begin(), strName.end(), p);
+        *p++ = '>';
+    }
+    p += nSize;
+    if (batch.bFinal) return;
+    for (auto it = batch.openAfter.rbegin(); it != batch.openAfter.rend(); ++it) {
+        *p++ = '<';
+        *p++ = '/';
+        p = std::copy(it->begin(), it->end(), p);
+        *p++ = '>';
+    }
+}
+
 // The window emptied and the source put back to the batch's start.
 bool StreamReader::Reload() {
     if (!m_source.Seek(m_nStart)) {
@@ -447,12 +472,28 @@ bool StreamReader::Reload() {
     return true;
 }
 
-void StreamReader::WalkBatch(bool bRootClosed) {
+// A parsed batch's rows handed on; false when the parser refused it.
+bool StreamReader::WalkParsed(const pugi::xml_document& document, const pugi::xml_parse_result& parsed,
+                              bool bInsideRoot, bool bRootClosed) {
+    // A batch of the prolog or the epilog holds no element of its own; the
+    // document's root is looked for over all of them.
+    if (parsed.status != pugi::status_ok && parsed.status != pugi::status_no_document_element) return false;
+    if (m_bFirstBatch) {
+        m_bFirstBatch = false;
+        m_declaration.encoding = DeclaredEncoding(document, m_bByteOrderMark || m_bFromUtf16);
+        if (m_declaration.encoding != TextEncoding::Utf8)
+            m_declaration.strEncodingName = document.first_child().attribute("encoding").value();
+    }
+    WalkBatch(document, bInsideRoot, bRootClosed);
+    return true;
+}
+
+void StreamReader::WalkBatch(const pugi::xml_document& document, bool bInsideRoot, bool bRootClosed) {
     pugi::xml_node root;
-    if (!m_scan.open.empty()) {
-        root = m_document.document_element();  // its start tag stands for the report's root
+    if (bInsideRoot) {
+        root = document.document_element();  // its start tag stands for the report's root
     } else if (!m_bRootSeen) {
-        root = m_document.document_element();
+        root = document.document_element();
         m_bRootSeen = bool(root);
     }
     if (!root) return;
@@ -484,11 +525,18 @@ void StreamReader::Walk(pugi::xml_node firstOfLevelOne) {
     WalkAreaPairs(firstOfLevelOne, m_target.decoding, m_target.pWriter, m_pnEntryCount);
 }
 
-// One batch found, parsed and walked: a refusal, or none with bDone set at
-// the end of the file.
+// One batch found and handed on to a worker, or parsed and walked here: a
+// refusal, or none with bDone set at the end of the file.
 std::optional<ReportReadResult> StreamReader::TakeBatch(bool& bDone) {
     bool bQuick = false;
     std::optional<Batch> batch = NextBatch(bQuick);
+    if (HandOn(batch, bQuick)) return std::nullopt;
+    // Whatever this batch gives, the batches before it come first.
+    if (!TakeAllHandedOn()) return std::nullopt;
+    return TakeFoundBatch(batch, bQuick, bDone);
+}
+
+std::optional<ReportReadResult> StreamReader::TakeFoundBatch(std::optional<Batch>& batch, bool bQuick, bool& bDone) {
     // A NUL anywhere outweighs what the parser would say.
     if (m_nFirstNul != kNoOffset) return Refusal(RefusalAt(ReportReadStatus::ContainsNul, m_nFirstNul));
     if (!batch) return *m_failure;
@@ -510,16 +558,95 @@ std::optional<ReportReadResult> StreamReader::TakeBatch(bool& bDone) {
     }
     if (m_failure) return *m_failure;
     if (!bParsed) return Refusal(NotWellFormed(m_parsed, m_nPrefix));
+    bDone = batch->bFinal;
+    MovePast(*batch, bQuick);
+    return std::nullopt;
+}
+
+// The next batch begins where this one ends, with the containers open there.
+void StreamReader::MovePast(Batch& batch, bool bQuick) {
     if (!bQuick) {
-        if (!batch->bFinal) m_scan = std::move(m_scanAfter);
+        if (!batch.bFinal) m_scan = std::move(m_scanAfter);
     } else {
-        m_scan.nOffset = batch->nEnd;
-        m_scan.open = std::move(batch->openAfter);
+        m_scan.nOffset = batch.nEnd;
+        m_scan.open = std::move(batch.openAfter);
         m_scan.nDepth = m_scan.open.size();
     }
-    m_nStart = batch->nEnd;
-    bDone = batch->bFinal;
-    return std::nullopt;
+    m_nStart = batch.nEnd;
+}
+
+bool StreamReader::StartQueue() {
+    if (!m_pQueue && !m_bQueueTried) {
+        m_bQueueTried = true;
+        const unsigned nThreads =
+            m_options.nParseThreads == kParseThreadsOfMachine ? ParseThreadsForThisMachine() : m_options.nParseThreads;
+        // Enough batches in hand that no worker waits while the parsed are walked.
+        if (nThreads) m_pQueue = BatchParseQueue::Start(nThreads, 2 * std::size_t(nThreads) + 2, kReportParseOptions);
+    }
+    return m_pQueue != nullptr;
+}
+
+// Hands the batch on to a worker, reading on as if it parses; false when it
+// is to be taken here (it ends the file, a NUL or a fault was met, or the
+// workers refused it before).
+bool StreamReader::HandOn(std::optional<Batch>& batch, bool bQuick) {
+    if (m_bNextInSequence) {
+        m_bNextInSequence = false;
+        return false;
+    }
+    if (!batch || batch->bFinal || m_nFirstNul != kNoOffset || m_failure || !StartQueue()) return false;
+    // The parsed batches are walked while the workers parse, the oldest
+    // waited for when every job is in hand.
+    for (Taken taken = Taken::Walked; taken == Taken::Walked && !m_pQueue->Empty();) {
+        taken = TakeOldest(m_pQueue->Full());
+        if (taken == Taken::ReadAgain) return true;  // this batch goes with those after the refused one
+    }
+    const std::size_t nPrefix = TagsLength(m_scan.open, 2);
+    const std::size_t nSize = static_cast<std::size_t>(batch->nEnd - m_nStart);
+    ParseJob& job = m_pQueue->NextToFill();
+    char* const pBegin = job.Reserve(nPrefix + nSize + TagsLength(batch->openAfter, 3));
+    if (!pBegin) return false;  // parsed here, where the memory fault is told
+    std::memcpy(pBegin + nPrefix, At(m_nStart), nSize);
+    WriteAncestorTags(pBegin, nSize, *batch);
+    m_handedOn.push_back(HandedOnBatch{m_nStart, m_scan, batch->openAfter.empty()});
+    m_pQueue->HandOn();
+    MovePast(*batch, bQuick);
+    return true;
+}
+
+// The oldest batch handed on walked, once parsed; a batch the worker's
+// parser refused is read again here, from its start.
+StreamReader::Taken StreamReader::TakeOldest(bool bWait) {
+    ParseJob* const pJob = m_pQueue->Oldest(bWait);
+    if (!pJob) return Taken::NotYet;
+    const HandedOnBatch& batch = m_handedOn.front();
+    if (!WalkParsed(pJob->document, pJob->parsed, !batch.scan.open.empty(), batch.bRootClosed)) {
+        ReadAgainFrom(batch);
+        return Taken::ReadAgain;
+    }
+    m_pQueue->HandBack();
+    m_handedOn.pop_front();
+    return Taken::Walked;
+}
+
+bool StreamReader::TakeAllHandedOn() {
+    while (m_pQueue && !m_pQueue->Empty())
+        if (TakeOldest(true) == Taken::ReadAgain) return false;
+    return true;
+}
+
+// Back to the batch's start, as if nothing after it had been read: the
+// batches after it are dropped, and what reading on found (a NUL, a fault,
+// the end) is found again in turn.
+void StreamReader::ReadAgainFrom(const HandedOnBatch& batch) {
+    m_nStart = batch.nStart;
+    m_scan = batch.scan;
+    m_pQueue->DropAll();
+    m_handedOn.clear();
+    m_failure.reset();
+    m_nFirstNul = kNoOffset;
+    m_bNextInSequence = true;
+    Reload();
 }
 
 ReportReadResult StreamReader::Read() {

@@ -5,9 +5,11 @@
 // of complete siblings at the levels the walk descends through (the root and
 // the first five levels of pairs) are parsed, each behind the start tags of
 // its open ancestors and closed by their end tags, so that the parser sees
-// exactly what it would see in the whole document. A batch the parser
-// refuses is read again with the rest of the file, so every refusal is the
-// whole-document parser's own.
+// exactly what it would see in the whole document. Where the machine has
+// processors to spare, workers parse the batches while the reading thread
+// finds the next ones and walks the parsed ones in order (BatchParseQueue).
+// A batch the parser refuses is read again on the reading thread, with the
+// rest of the file, so every refusal is the whole-document parser's own.
 
 #include "forms/PriceRowWriter.h"
 #include "report/ReportByteSource.h"
@@ -21,13 +23,18 @@
 
 namespace tarvex {
 
+// As many parse threads as suit the processors this process may use.
+constexpr unsigned kParseThreadsOfMachine = ~0u;
+
 struct ReportStreamOptions {
-    std::size_t nWindowBytes = std::size_t(1) << 20;  // held at once; grows only for a larger node
-    std::size_t nBatchBytes = std::size_t(64) << 10;  // a batch ends at the first sibling end past this
-    std::size_t nLargestRead = std::size_t(1) << 20;  // one read of the source takes at most this
+    std::size_t nWindowBytes = std::size_t(1) << 20;   // held at once; grows only for a larger node
+    std::size_t nBatchBytes = std::size_t(128) << 10;  // a batch ends at the first sibling end past this
+    std::size_t nLargestRead = std::size_t(1) << 20;   // one read of the source takes at most this
     // Batch ends are looked for as the pairs' end tag, the parse checking the
     // guess; without it every tag is scanned.
     bool bQuickBatchEnds = true;
+    // Workers parsing batches beside the reading thread; 0 parses them all on it.
+    unsigned nParseThreads = kParseThreadsOfMachine;
 };
 
 // What the report's declaration says of its texts.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace tarvex {
@@ -56,7 +57,8 @@ TEST(OutOfMemory, IncompleteDocumentIsNeverPrinted) {
     EXPECT_EQ(sink.strText, "");
 }
 
-// Fails the XML library's allocation number nFailAt, counted from its making.
+// Fails the XML library's allocation number nFailAt, counted from its making;
+// the count is shared by the threads that parse batches.
 class XmlAllocationFails {
 public:
     explicit XmlAllocationFails(int nFailAt)
@@ -69,8 +71,8 @@ public:
     static bool Failed() { return s_nLeft < 0; }
 
 private:
-    static void* Allocate(std::size_t nSize) { return s_nLeft-- == 0 ? nullptr : s_allocate(nSize); }
-    static inline int s_nLeft = 0;
+    static void* Allocate(std::size_t nSize) { return s_nLeft.fetch_sub(1) == 0 ? nullptr : s_allocate(nSize); }
+    static inline std::atomic<int> s_nLeft{0};
     static inline pugi::allocation_function s_allocate = nullptr;
     pugi::allocation_function m_allocate;
     pugi::deallocation_function m_deallocate;

@@ -75,32 +75,44 @@ const char* StatusName(ReportReadStatus status) {
     return "?";
 }
 
-ReportStreamOptions Options(std::size_t nWindow, std::size_t nBatch, std::size_t nRead, bool bQuick) {
+ReportStreamOptions Options(std::size_t nWindow, std::size_t nBatch, std::size_t nRead, bool bQuick,
+                            unsigned nThreads) {
     ReportStreamOptions options;
     options.nWindowBytes = nWindow;
     options.nBatchBytes = nBatch;
     options.nLargestRead = nRead;
     options.bQuickBatchEnds = bQuick;
+    options.nParseThreads = nThreads;
+    return options;
+}
+
+ReportStreamOptions LargeOptions(unsigned nThreads) {
+    ReportStreamOptions options;
+    options.nParseThreads = nThreads;
     return options;
 }
 
 }  // namespace
 
-const StreamCut kStreamCuts[6] = {
-    {"large", ReportStreamOptions{}},
-    {"smallWindowSmallBatch", Options(64, 1, 1 << 20, true)},
-    {"smallWindowLargerBatch", Options(512, 200, 1 << 20, true)},
-    {"readsOf7Bytes", Options(4096, 50, 7, true)},
-    {"readsOf1Byte", Options(32, 16, 1, true)},
-    {"exactScannerAlone", Options(128, 8, 13, false)},
+// Parse threads are named, not left to the machine, so that every machine
+// runs both the workers and the reading thread alone.
+const StreamCut kStreamCuts[7] = {
+    {"large", LargeOptions(2)},
+    {"largeOnOneThread", LargeOptions(0)},
+    {"smallWindowSmallBatch", Options(64, 1, 1 << 20, true, 2)},
+    {"smallWindowLargerBatch", Options(512, 200, 1 << 20, true, 0)},
+    {"readsOf7Bytes", Options(4096, 50, 7, true, 3)},
+    {"readsOf1Byte", Options(32, 16, 1, true, 0)},
+    {"exactScannerAlone", Options(128, 8, 13, false, 1)},
 };
 
 ReportStreamOptions OptionsFromBytes(unsigned char chWindow, unsigned char chRead) {
-    // Windows from 16 bytes to 1 MB, batches below them, reads from 1 byte.
+    // Windows from 16 bytes to 1 MB, batches below them, reads from 1 byte,
+    // batches parsed on the reading thread or on two workers.
     const std::size_t nWindow = std::size_t(16) << (chWindow % 17);
     const std::size_t nBatch = 1 + (std::size_t(chWindow) * 977) % nWindow;
     const std::size_t nRead = 1 + (std::size_t(1) << (chRead % 21)) - 1 + (chRead >> 5);
-    return Options(nWindow, nBatch, nRead, (chRead & 16) == 0);
+    return Options(nWindow, nBatch, nRead, (chRead & 16) == 0, (chRead & 64) ? 2 : 0);
 }
 
 ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8) {

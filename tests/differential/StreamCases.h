@@ -35,8 +35,8 @@ struct StreamCut {
 };
 
 // Large and small windows and batches, reads of 7 bytes and of 1 byte, and
-// the exact scanner alone.
-extern const StreamCut kStreamCuts[6];
+// the exact scanner alone; batches parsed by workers and on the reading thread.
+extern const StreamCut kStreamCuts[7];
 
 // Options taken from two bytes (the fuzz target's).
 ReportStreamOptions OptionsFromBytes(unsigned char chWindow, unsigned char chRead);

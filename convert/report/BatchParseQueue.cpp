@@ -1,0 +1,113 @@
+#include "report/BatchParseQueue.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace tarvex {
+
+char* ParseJob::Reserve(std::size_t nNeeded) {
+    if (nNeeded > nCapacity) {
+        pBytes.reset();
+        nCapacity = 0;
+        pBytes.reset(new (std::nothrow) char[nNeeded]);
+        if (!pBytes) return nullptr;
+        nCapacity = nNeeded;
+    }
+    nSize = nNeeded;
+    return pBytes.get();
+}
+
+BatchParseQueue::BatchParseQueue(std::size_t nJobs, unsigned nParseOptions)
+    : m_nParseOptions(nParseOptions), m_jobs(nJobs), m_parsed(nJobs, false) {}
+
+std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::size_t nJobs,
+                                                        unsigned nParseOptions) {
+    std::unique_ptr<BatchParseQueue> pQueue(new (std::nothrow) BatchParseQueue(nJobs, nParseOptions));
+    if (!pQueue) return nullptr;
+    try {
+        for (unsigned i = 0; i < nThreads; ++i) pQueue->m_workers.emplace_back(&BatchParseQueue::Work, pQueue.get());
+    } catch (const std::system_error&) {
+        return nullptr;  // the destructor ends the workers that did start
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return pQueue;
+}
+
+BatchParseQueue::~BatchParseQueue() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_workWaiting.notify_all();
+    for (std::thread& worker : m_workers) worker.join();
+}
+
+void BatchParseQueue::HandOn() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_parsed[m_nHandedOn % m_jobs.size()] = false;
+        ++m_nHandedOn;
+    }
+    m_workWaiting.notify_one();
+}
+
+ParseJob* BatchParseQueue::Oldest(bool bWait) {
+    const std::size_t nIndex = m_nHandedBack % m_jobs.size();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (bWait) m_jobParsed.wait(lock, [&] { return bool(m_parsed[nIndex]); });
+    return m_parsed[nIndex] ? &m_jobs[nIndex] : nullptr;
+}
+
+void BatchParseQueue::HandBack() { ++m_nHandedBack; }
+
+void BatchParseQueue::DropAll() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_nHandedOn = m_nTaken;
+    m_jobParsed.wait(lock, [&] {
+        for (std::size_t n = m_nHandedBack; n < m_nTaken; ++n)
+            if (!m_parsed[n % m_jobs.size()]) return false;
+        return true;
+    });
+    m_nHandedBack = m_nHandedOn;
+}
+
+void BatchParseQueue::Work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_workWaiting.wait(lock, [&] { return m_bStop || m_nTaken < m_nHandedOn; });
+        if (m_bStop) return;
+        const std::size_t nIndex = m_nTaken++ % m_jobs.size();
+        lock.unlock();
+        ParseJob& job = m_jobs[nIndex];
+        job.parsed = job.document.load_buffer_inplace(job.pBytes.get(), job.nSize, m_nParseOptions, pugi::encoding_utf8);
+        lock.lock();
+        m_parsed[nIndex] = true;
+        m_jobParsed.notify_all();
+    }
+}
+
+unsigned ParseThreadsForThisMachine() {
+    unsigned nProcessors = 0;
+#if defined(_WIN32)
+    DWORD_PTR nProcessMask = 0, nSystemMask = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &nProcessMask, &nSystemMask))
+        for (; nProcessMask; nProcessMask &= nProcessMask - 1) ++nProcessors;
+#elif defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) nProcessors = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    if (nProcessors == 0) nProcessors = std::thread::hardware_concurrency();
+    // The reading thread keeps a processor of its own. Past three workers it
+    // is the one that waits: it reads, walks and writes about half the time.
+    return nProcessors <= 1 ? 0 : std::min(nProcessors - 1, 3u);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,78 @@
+#pragma once
+// Parses a report's batches on worker threads, so that the reading thread
+// finds the next batches and walks the parsed ones while others are parsed.
+// Batches are handed back in the order they were handed on.
+
+#include <pugixml.hpp>
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvex {
+
+// One batch's bytes, filled by the reading thread, and the document a worker
+// parsed from them.
+struct ParseJob {
+    std::unique_ptr<char[]> pBytes;
+    std::size_t nCapacity = 0;
+    std::size_t nSize = 0;
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed;
+
+    // Room for nSize bytes (its storage kept from batch to batch); null when
+    // the memory cannot hold them.
+    char* Reserve(std::size_t nSize);
+};
+
+class BatchParseQueue {
+public:
+    // nThreads workers parsing with the given options, at most nJobs batches
+    // in hand; null when the system cannot start a thread.
+    static std::unique_ptr<BatchParseQueue> Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions);
+
+    // Ends the workers; batches still in hand are dropped.
+    ~BatchParseQueue();
+    BatchParseQueue(const BatchParseQueue&) = delete;
+    BatchParseQueue& operator=(const BatchParseQueue&) = delete;
+
+    bool Empty() const { return m_nHandedBack == m_nHandedOn; }
+    bool Full() const { return m_nHandedOn - m_nHandedBack == m_jobs.size(); }
+    // The job to fill next; only when the queue is not full.
+    ParseJob& NextToFill() { return m_jobs[m_nHandedOn % m_jobs.size()]; }
+    // The job from NextToFill, filled, to be parsed.
+    void HandOn();
+    // The oldest job handed on, once parsed: waits for it when bWait, else
+    // null while it is being parsed. Only when the queue is not empty.
+    ParseJob* Oldest(bool bWait);
+    // The oldest job done with; its storage is reused.
+    void HandBack();
+    // Every job in hand dropped: those not begun at once, those being parsed
+    // once their parse ends.
+    void DropAll();
+
+private:
+    BatchParseQueue(std::size_t nJobs, unsigned nParseOptions);
+    void Work();
+
+    const unsigned m_nParseOptions;
+    std::vector<ParseJob> m_jobs;
+    std::vector<bool> m_parsed;  // by job, guarded by m_mutex
+    std::size_t m_nHandedOn = 0;
+    std::size_t m_nTaken = 0;  // jobs a worker has begun, guarded by m_mutex
+    std::size_t m_nHandedBack = 0;
+    bool m_bStop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_workWaiting;
+    std::condition_variable m_jobParsed;
+    std::vector<std::thread> m_workers;
+};
+
+// How many workers parse a report beside the reading thread on this machine,
+// by the processors this process may run on: none on a single one.
+unsigned ParseThreadsForThisMachine();
+
+}  // namespace tarvex
