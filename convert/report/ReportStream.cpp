@@ -195,8 +195,10 @@ bool StreamReader::Fill() {
     if (!m_pWindow || m_nLength == m_nCapacity) {
         // One node larger than the window gets a window of its size, if the
         // memory can hold it; otherwise it is refused before it is read whole.
+        // The first window is small enough to need no asking.
         const std::size_t nCapacity = m_pWindow ? m_nCapacity * 2 : m_nCapacity;
-        const std::optional<std::uint64_t> available = AvailableMemoryBytes();
+        const std::optional<std::uint64_t> available =
+            m_pWindow ? AvailableMemoryBytes() : std::optional<std::uint64_t>();
         if (nCapacity < m_nCapacity || (available && std::uint64_t(nCapacity) > *available / kWindowNeedPerByte)) {
             m_failure = MakeReportReadFailure(ReportReadStatus::ElementTooLarge);
             m_failure->nMegabytes = std::max<std::size_t>(1, m_nCapacity / 1000000);
