@@ -27,8 +27,7 @@ char* ParseJob::Reserve(std::size_t nNeeded) {
 BatchParseQueue::BatchParseQueue(std::size_t nJobs, unsigned nParseOptions)
     : m_nParseOptions(nParseOptions), m_jobs(nJobs), m_parsed(nJobs, false) {}
 
-std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::size_t nJobs,
-                                                        unsigned nParseOptions) {
+std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions) {
     std::unique_ptr<BatchParseQueue> pQueue(new (std::nothrow) BatchParseQueue(nJobs, nParseOptions));
     if (!pQueue) return nullptr;
     try {
@@ -62,7 +61,14 @@ void BatchParseQueue::HandOn() {
 ParseJob* BatchParseQueue::Oldest(bool bWait) {
     const std::size_t nIndex = m_nHandedBack % m_jobs.size();
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (bWait) m_jobParsed.wait(lock, [&] { return bool(m_parsed[nIndex]); });
+    while (bWait && !m_parsed[nIndex]) {
+        // Rather than wait, the reading thread parses a job no worker has
+        // begun: with few processors the workers fall behind.
+        if (m_nTaken < m_nHandedOn)
+            ParseNext(lock);
+        else
+            m_jobParsed.wait(lock);
+    }
     return m_parsed[nIndex] ? &m_jobs[nIndex] : nullptr;
 }
 
@@ -79,18 +85,23 @@ void BatchParseQueue::DropAll() {
     m_nHandedBack = m_nHandedOn;
 }
 
+// The next job not begun, parsed with the lock let go meanwhile.
+void BatchParseQueue::ParseNext(std::unique_lock<std::mutex>& lock) {
+    const std::size_t nIndex = m_nTaken++ % m_jobs.size();
+    lock.unlock();
+    ParseJob& job = m_jobs[nIndex];
+    job.parsed = job.document.load_buffer_inplace(job.pBytes.get(), job.nSize, m_nParseOptions, pugi::encoding_utf8);
+    lock.lock();
+    m_parsed[nIndex] = true;
+    m_jobParsed.notify_all();
+}
+
 void BatchParseQueue::Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_workWaiting.wait(lock, [&] { return m_bStop || m_nTaken < m_nHandedOn; });
         if (m_bStop) return;
-        const std::size_t nIndex = m_nTaken++ % m_jobs.size();
-        lock.unlock();
-        ParseJob& job = m_jobs[nIndex];
-        job.parsed = job.document.load_buffer_inplace(job.pBytes.get(), job.nSize, m_nParseOptions, pugi::encoding_utf8);
-        lock.lock();
-        m_parsed[nIndex] = true;
-        m_jobParsed.notify_all();
+        ParseNext(lock);
     }
 }
 

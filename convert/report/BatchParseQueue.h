@@ -45,8 +45,9 @@ public:
     ParseJob& NextToFill() { return m_jobs[m_nHandedOn % m_jobs.size()]; }
     // The job from NextToFill, filled, to be parsed.
     void HandOn();
-    // The oldest job handed on, once parsed: waits for it when bWait, else
-    // null while it is being parsed. Only when the queue is not empty.
+    // The oldest job handed on, once parsed: waits for it when bWait (parsing
+    // jobs no worker has begun meanwhile), else null while it is being
+    // parsed. Only when the queue is not empty.
     ParseJob* Oldest(bool bWait);
     // The oldest job done with; its storage is reused.
     void HandBack();
@@ -56,6 +57,7 @@ public:
 
 private:
     BatchParseQueue(std::size_t nJobs, unsigned nParseOptions);
+    void ParseNext(std::unique_lock<std::mutex>& lock);
     void Work();
 
     const unsigned m_nParseOptions;
