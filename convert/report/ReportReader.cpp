@@ -85,12 +85,6 @@ struct RowScratch {
     std::string strObjectName;
 };
 
-// Every value of a row.
-constexpr std::string PriceRow::*kRowFields[] = {
-    &PriceRow::strItemCode, &PriceRow::strAmount,    &PriceRow::strOrderCode,           &PriceRow::strDescription,
-    &PriceRow::strUnitCode, &PriceRow::strUnitPrice, &PriceRow::strCustomerDescription, &PriceRow::strReceivingUnitFlag,
-};
-
 // Reads the report objects from firstObject (the first child element of a
 // FormattedReportObjects element, or none) and its following siblings.
 void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding, PriceRowWriter* pWriter,
@@ -98,7 +92,7 @@ void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding
     // The row and the object name carry over from one report object to the
     // next within this element, and start empty in each.
     PriceRow& row = scratch.row;
-    for (std::string PriceRow::*pField : kRowFields) (row.*pField).clear();
+    for (std::string PriceRow::*pField : kEveryPriceRowField) (row.*pField).clear();
     std::string& strObjectName = scratch.strObjectName;
     strObjectName.clear();
     ObjectTarget target;

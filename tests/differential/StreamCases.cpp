@@ -16,10 +16,8 @@ public:
     explicit RecordingWriter(std::vector<std::string>& rows) : m_rows(rows) {}
     void WriteRow(PriceRow& row) override {
         std::string strRow;
-        for (const std::string* pField :
-             {&row.strItemCode, &row.strAmount, &row.strOrderCode, &row.strDescription, &row.strUnitCode,
-              &row.strUnitPrice, &row.strCustomerDescription, &row.strReceivingUnitFlag}) {
-            strRow += *pField;
+        for (std::string PriceRow::*pField : kEveryPriceRowField) {
+            strRow += row.*pField;
             strRow += '|';
         }
         m_rows.push_back(std::move(strRow));
