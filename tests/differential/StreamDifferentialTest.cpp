@@ -128,10 +128,15 @@ TEST(StreamDifferential, ProjectInputsAndTheirMutantsReadAlike) {
     ExpectVariety(tally);
 }
 
-TEST(StreamDifferential, RandomReportsAndTheirMutantsReadAlike) {
+// The 300 random reports in four quarters, so that the sanitizer build, which
+// reads each one many times slower, runs them side by side.
+class RandomReportQuarter : public testing::TestWithParam<int> {};
+
+TEST_P(RandomReportQuarter, ReportsAndTheirMutantsReadAlike) {
     StreamTally tally;
-    const std::size_t nReports = 300 * CampaignFactor();
-    for (std::uint64_t nSeed = 1; nSeed <= nReports; ++nSeed) {
+    const std::size_t nReports = 75 * CampaignFactor();
+    const std::uint64_t nFirstSeed = 1 + static_cast<std::uint64_t>(GetParam()) * nReports;
+    for (std::uint64_t nSeed = nFirstSeed; nSeed < nFirstSeed + nReports; ++nSeed) {
         Rng rng(nSeed * 7919);
         const std::string strReport = GenerateStreamReport(rng);
         ExpectAlike(strReport, "report of seed " + std::to_string(nSeed), tally);
@@ -147,6 +152,9 @@ TEST(StreamDifferential, RandomReportsAndTheirMutantsReadAlike) {
     ExpectVariety(tally);
     EXPECT_GT(tally.nRows, static_cast<long>(nReports));
 }
+
+INSTANTIATE_TEST_SUITE_P(StreamDifferential, RandomReportQuarter, testing::Range(0, 4),
+                         [](const auto& info) { return "Quarter" + std::to_string(info.param + 1); });
 
 TEST(StreamDifferential, RandomDocumentsAndTheirMutantsReadAlike) {
     StreamTally tally;
