@@ -149,15 +149,13 @@ private:
     std::uint64_t m_nFirstNul = kNoOffset;
     std::optional<ReportReadResult> m_failure;  // a read failure or a refusal on size
 
-    std::uint64_t m_nStart = 0;         // where the next batch begins
-    ScanState m_scan;                   // at m_nStart
-    ScanState m_scanAfter;              // at the end of the batch the scanner found
-    std::unique_ptr<char[]> m_pBuffer;  // a batch behind its ancestors' tags, when it can't be parsed in place
-    std::string m_strAfterBatch;        // the bytes the ancestors' end tags cover
-    std::size_t m_nBufferCapacity = 0;
-    pugi::xml_parse_result m_parsed;
-    std::size_t m_nPrefix = 0;  // bytes of ancestors' tags before the batch
-    pugi::xml_document m_document;
+    std::uint64_t m_nStart = 0;   // where the next batch begins
+    ScanState m_scan;             // at m_nStart
+    ScanState m_scanAfter;        // at the end of the batch the scanner found
+    std::string m_strAfterBatch;  // the bytes the ancestors' end tags cover
+    std::size_t m_nPrefix = 0;    // bytes of ancestors' tags before the batch
+    // A batch parsed here; its bytes are used when it can't be parsed in place.
+    ParseJob m_batch;
 
     bool m_bFirstBatch = true;
     bool m_bByteOrderMark = false;
@@ -417,26 +415,22 @@ bool StreamReader::ParseBatch(const Batch& batch) {
         pBegin = At(m_nStart) - m_nPrefix;
         m_strAfterBatch.assign(At(batch.nEnd), nSuffix);
     } else {
-        if (nTotal > m_nBufferCapacity) {
-            m_pBuffer.reset();
-            m_pBuffer.reset(new char[nTotal]);
-            m_nBufferCapacity = nTotal;
-        }
-        pBegin = m_pBuffer.get();
+        pBegin = m_batch.Reserve(nTotal);
+        if (!pBegin) throw std::bad_alloc();
         if (nSize) std::memcpy(pBegin + m_nPrefix, At(m_nStart), nSize);
     }
     WriteAncestorTags(pBegin, nSize, batch);
-    m_parsed = m_document.load_buffer_inplace(pBegin, nTotal, kReportParseOptions, pugi::encoding_utf8);
+    m_batch.parsed = m_batch.document.load_buffer_inplace(pBegin, nTotal, kReportParseOptions, pugi::encoding_utf8);
     const bool bParsed =
-        WalkParsed(m_document, m_parsed, !m_scan.open.empty(), batch.bFinal || batch.openAfter.empty());
-    m_document.reset();
+        WalkParsed(m_batch.document, m_batch.parsed, !m_scan.open.empty(), batch.bFinal || batch.openAfter.empty());
+    m_batch.document.reset();
     if (bInPlace) {
         if (nSuffix) std::memcpy(At(batch.nEnd), m_strAfterBatch.data(), nSuffix);
         // The parser wrote into the batch: a batch read again is read again
         // from the source.
         if (!bParsed && !Reload()) return false;
     }
-    if (m_parsed.status == pugi::status_out_of_memory) {
+    if (m_batch.parsed.status == pugi::status_out_of_memory) {
         m_failure = MakeReportReadFailure(ReportReadStatus::OutOfMemory);
         return false;
     }
@@ -559,7 +553,7 @@ std::optional<ReportReadResult> StreamReader::TakeFoundBatch(std::optional<Batch
         }
     }
     if (m_failure) return *m_failure;
-    if (!bParsed) return Refusal(NotWellFormed(m_parsed, m_nPrefix));
+    if (!bParsed) return Refusal(NotWellFormed(m_batch.parsed, m_nPrefix));
     bDone = batch->bFinal;
     MovePast(*batch, bQuick);
     return std::nullopt;
