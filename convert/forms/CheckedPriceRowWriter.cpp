@@ -1,6 +1,6 @@
 #include "forms/CheckedPriceRowWriter.h"
 
-#include "report/Utf8.h"
+#include "text/Utf8.h"
 
 namespace tarvex {
 

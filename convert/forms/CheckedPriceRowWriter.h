@@ -6,12 +6,12 @@
 // The rows that break the check are kept for the run to report; every row is
 // written all the same.
 
-#include "forms/PriceRow.h"
 #include "forms/PriceRowCheck.h"
 #include "forms/PriceRowErrors.h"
-#include "forms/PriceRowWriter.h"
-#include "report/EightBitCharset.h"
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
+#include "rows/PriceRow.h"
+#include "rows/PriceRowWriter.h"
+#include "text/EightBitCharset.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "forms/PriceRowCheck.h"
 
 #include "forms/XmlPrinter.h"
-#include "report/CharacterReference.h"
-#include "report/EightBitCharset.h"
-#include "report/Utf8.h"
+#include "text/CharacterReference.h"
+#include "text/EightBitCharset.h"
+#include "text/Utf8.h"
 
 #include <cstdio>
 

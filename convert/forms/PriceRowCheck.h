@@ -4,8 +4,8 @@
 // The file is written whole either way; error rows only tell the user that
 // it must not be sent.
 
-#include "forms/PriceRow.h"
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
+#include "rows/PriceRow.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 // One price row as one line of the comma text file or the quoted CSV file.
 
-#include "forms/PriceRow.h"
 #include "forms/TextPriceStream.h"
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
+#include "rows/PriceRow.h"
 
 #include <string>
 

@@ -2,10 +2,10 @@
 // The walk's writer for the text kinds: one line of the comma text or the
 // quoted CSV file per row, written to the file at once.
 
-#include "forms/PriceRowWriter.h"
 #include "forms/TextPriceRow.h"
 #include "forms/TextPriceStream.h"
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
+#include "rows/PriceRowWriter.h"
 
 namespace tarvex {
 

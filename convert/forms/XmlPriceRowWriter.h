@@ -10,10 +10,10 @@
 //         receivingunitsize=".." amount=".." startdate="MM/DD/YYYY" /></Costs></Item>
 
 #include "files/AtomicFileWriter.h"
-#include "forms/PriceRow.h"
-#include "forms/PriceRowWriter.h"
 #include "forms/XmlDocWriter.h"
 #include "forms/XmlPrinter.h"
+#include "rows/PriceRow.h"
+#include "rows/PriceRowWriter.h"
 
 #include <pugixml.hpp>
 

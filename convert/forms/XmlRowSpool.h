@@ -5,8 +5,8 @@
 // that a report of any size is read once and the date is still asked only
 // after the report has checked out.
 
-#include "forms/PriceRow.h"
-#include "forms/PriceRowWriter.h"
+#include "rows/PriceRow.h"
+#include "rows/PriceRowWriter.h"
 
 #include <cstdio>
 #include <functional>

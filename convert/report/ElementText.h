@@ -4,7 +4,7 @@
 // condensed and then entities resolved.
 
 #include "report/ReportDocument.h"
-#include "report/TextDecoding.h"
+#include "text/TextDecoding.h"
 
 #include <pugixml.hpp>
 

@@ -4,7 +4,7 @@
 // to UTF-8) can stand in front of either.
 
 #include "report/ReportDocument.h"
-#include "report/Utf16.h"
+#include "text/Utf16.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "report/ReportDocument.h"
 
-#include "report/EightBitCharset.h"
 #include "report/ReportFileBytes.h"
-#include "report/Utf16.h"
+#include "text/EightBitCharset.h"
+#include "text/Utf16.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "report/LoadMemoryGuard.h"
 #include "report/ReportByteSource.h"
-#include "report/Utf16.h"
+#include "text/Utf16.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "report/ReportReader.h"
 
-#include "report/EightBitCharset.h"
 #include "report/ElementText.h"
+#include "text/EightBitCharset.h"
 
 #include <cstring>
 #include <string_view>

@@ -3,11 +3,11 @@
 // every FormattedReportObjects element, where the values of each item are
 // captured and handed, item by item, to the given row writer.
 
-#include "forms/PriceRow.h"
-#include "forms/PriceRowWriter.h"
 #include "report/ElementText.h"
 #include "report/ReportDocument.h"
-#include "report/TextDecoding.h"
+#include "rows/PriceRow.h"
+#include "rows/PriceRowWriter.h"
+#include "text/TextDecoding.h"
 
 #include <pugixml.hpp>
 

@@ -11,10 +11,10 @@
 // A batch the parser refuses is read again on the reading thread, with the
 // rest of the file, so every refusal is the whole-document parser's own.
 
-#include "forms/PriceRowWriter.h"
 #include "report/ReportByteSource.h"
 #include "report/ReportDocument.h"
-#include "report/TextDecoding.h"
+#include "rows/PriceRowWriter.h"
+#include "text/TextDecoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "run/HelpText.h"
 
+#include "rows/PriceFileKind.h"
 #include "run/EffectiveDate.h"
-#include "run/PriceFileKind.h"
 
 #include <vector>
 

@@ -7,9 +7,9 @@
 #include "forms/XmlRowSpool.h"
 #include "report/ReportDocument.h"
 #include "report/ReportStream.h"
+#include "rows/PriceFileKind.h"
 #include "run/EffectiveDate.h"
 #include "run/Messages.h"
-#include "run/PriceFileKind.h"
 #include "run/ShownPath.h"
 
 #include <atomic>

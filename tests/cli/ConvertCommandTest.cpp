@@ -5,7 +5,7 @@
 #include "ProcessRunner.h"
 #include "TestSupport.h"
 #include "files/PathText.h"
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
 
 #ifdef _WIN32
 #include "ShellDesktopFolder.h"

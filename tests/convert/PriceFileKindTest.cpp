@@ -1,4 +1,4 @@
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
 
 #include <gtest/gtest.h>
 

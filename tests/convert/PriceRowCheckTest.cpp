@@ -3,8 +3,8 @@
 #include "forms/PriceRowErrors.h"
 
 #include "TestSupport.h"
-#include "report/EightBitCharset.h"
 #include "report/ReportDocument.h"
+#include "text/EightBitCharset.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "ShellCommand.h"
 #include "TestSupport.h"
-#include "report/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

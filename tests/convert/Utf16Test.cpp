@@ -3,7 +3,7 @@
 #include "report/ReportByteSource.h"
 #include "report/ReportDocument.h"
 #include "report/ReportStream.h"
-#include "report/Utf16.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 

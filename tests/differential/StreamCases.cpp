@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "report/EightBitCharset.h"
 #include "report/ReportByteSource.h"
 #include "report/ReportReader.h"
+#include "text/EightBitCharset.h"
 
 namespace tarvex::test {
 namespace {

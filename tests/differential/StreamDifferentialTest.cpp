@@ -16,11 +16,11 @@
 
 #include "RandomDocuments.h"
 #include "StreamCases.h"
-#include "report/EightBitCharset.h"
 #include "report/ReportByteSource.h"
 #include "report/ReportDocument.h"
 #include "report/ReportReader.h"
 #include "report/ReportStream.h"
+#include "text/EightBitCharset.h"
 
 namespace tarvex::test {
 namespace {

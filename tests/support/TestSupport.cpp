@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "run/PriceFileKind.h"
+#include "rows/PriceFileKind.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // writes, report fixtures and a fake platform.
 
 #include "files/FileSystem.h"
-#include "forms/PriceRow.h"
 #include "forms/XmlPrinter.h"
+#include "rows/PriceRow.h"
 #include "run/ConversionPlatform.h"
 #include "run/PriceConversion.h"
 

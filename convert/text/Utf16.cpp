@@ -1,6 +1,6 @@
-#include "report/Utf16.h"
+#include "text/Utf16.h"
 
-#include "report/Utf8.h"
+#include "text/Utf8.h"
 
 namespace tarvex {
 

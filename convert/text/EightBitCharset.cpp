@@ -1,8 +1,8 @@
-#include "report/EightBitCharset.h"
+#include "text/EightBitCharset.h"
 
 #include "report/ReportDocument.h"
 #include "report/ReportStream.h"
-#include "report/Utf8.h"
+#include "text/Utf8.h"
 
 namespace tarvex {
 namespace {
@@ -13,7 +13,7 @@ struct NamedCharset {
     const char16_t* pUpperHalf;
 };
 
-#include "report/EightBitCharsetTables.inc"
+#include "text/EightBitCharsetTables.inc"
 
 std::string NameKey(std::string_view strName) {
     std::string strKey;

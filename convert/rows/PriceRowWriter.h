@@ -1,7 +1,7 @@
 #pragma once
 // Where the report walk hands its rows: one writer per form of price file.
 
-#include "forms/PriceRow.h"
+#include "rows/PriceRow.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
-#include "report/TextDecoding.h"
+#include "text/TextDecoding.h"
 
-#include "report/EightBitCharset.h"
-#include "report/Utf8.h"
+#include "text/EightBitCharset.h"
+#include "text/Utf8.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "report/CharacterReference.h"
+#include "text/CharacterReference.h"
 
 namespace tarvex {
 
