@@ -1,5 +1,6 @@
 #include "forms/CheckedPriceRowWriter.h"
 
+#include "text/ShownValue.h"
 #include "text/Utf8.h"
 
 namespace tarvex {

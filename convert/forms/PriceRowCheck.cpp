@@ -3,9 +3,8 @@
 #include "forms/XmlPrinter.h"
 #include "text/CharacterReference.h"
 #include "text/EightBitCharset.h"
+#include "text/ShownValue.h"
 #include "text/Utf8.h"
-
-#include <cstdio>
 
 namespace tarvex {
 namespace {
@@ -245,32 +244,6 @@ std::string CheckPriceRow(PriceFileKind kind, const PriceRow& row, const EightBi
     if (kind == PriceFileKind::KIND_A005_A021) return CheckCsvLine(row, pCharset);
     if (IsXmlKind(kind)) return CheckXmlItem(row, pCharset);
     return {};
-}
-
-std::string ShownValue(std::string_view strValue, const EightBitCharset* pCharset, std::size_t nMaxCharacters) {
-    std::string strConverted;
-    if (pCharset) {
-        strConverted = pCharset->ToUtf8(strValue);
-        strValue = strConverted;
-    }
-    std::string strShown;
-    std::size_t nCharacters = 0;
-    for (std::size_t i = 0; i < strValue.size(); ++nCharacters) {
-        if (nCharacters == nMaxCharacters) return strShown + "...";
-        const std::size_t nStart = i;
-        const char32_t nCodePoint = DecodeUtf8(strValue, i);
-        // Control characters (C1 ones too, which terminals obey) are shown, not sent.
-        if (nCodePoint == kInvalidUtf8 || nCodePoint < 0x20 || (nCodePoint >= 0x7F && nCodePoint < 0xA0)) {
-            for (std::size_t j = nStart; j < i; ++j) {
-                char szEscape[8];
-                std::snprintf(szEscape, sizeof szEscape, "\\x%02X", static_cast<unsigned char>(strValue[j]));
-                strShown += szEscape;
-            }
-        } else {
-            strShown.append(strValue.substr(nStart, i - nStart));
-        }
-    }
-    return strShown;
 }
 
 }  // namespace tarvex

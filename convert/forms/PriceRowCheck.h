@@ -22,10 +22,4 @@ class EightBitCharset;
 // CSV values are in that set, the XML values are UTF-8 converted from it.
 std::string CheckPriceRow(PriceFileKind kind, const PriceRow& row, const EightBitCharset* pCharset = nullptr);
 
-// A value as a message shows it: UTF-8 (converted from pCharset when given),
-// control characters and bytes that are no UTF-8 as "\xHH", and cut after
-// nMaxCharacters with "...".
-std::string ShownValue(std::string_view strValue, const EightBitCharset* pCharset = nullptr,
-                       std::size_t nMaxCharacters = 40);
-
 }  // namespace tarvex

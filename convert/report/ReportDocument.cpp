@@ -231,4 +231,10 @@ ReportReadResult ReportDocument::Parse(std::size_t nFirstNul) {
     }
 }
 
+std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report) {
+    if (report.Encoding() == TextEncoding::Utf8) return std::nullopt;
+    const pugi::xml_node declaration = report.Root().root().first_child();
+    return EightBitCharset::Named(declaration.attribute("encoding").value());
+}
+
 }  // namespace tarvex

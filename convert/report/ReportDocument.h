@@ -3,6 +3,9 @@
 // readable, well-formed 8-bit, UTF-8 or UTF-16 XML file, and says why in the
 // user's words.
 
+#include "text/EightBitCharset.h"
+#include "text/TextDecoding.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -11,15 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tarvex {
-
-// How character references are written out when text is decoded.
-enum class TextEncoding {
-    Utf8,    // no declaration, or one naming UTF-8: references become UTF-8
-    Legacy,  // any other declared encoding: references below 256 become one byte
-};
 
 enum class ReportReadStatus {
     Ok,                   // the document is loaded and the walk can begin
@@ -111,5 +109,8 @@ private:
     pugi::xml_document m_document;
     TextEncoding m_encoding = TextEncoding::Utf8;
 };
+
+// The 8-bit set the report declares; none when its texts are UTF-8 already.
+std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report);
 
 }  // namespace tarvex

@@ -12,6 +12,7 @@
 // rest of the file, so every refusal is the whole-document parser's own.
 
 #include "report/ReportByteSource.h"
+#include "report/ReportDeclaration.h"
 #include "report/ReportDocument.h"
 #include "rows/PriceRowWriter.h"
 #include "text/TextDecoding.h"
@@ -35,12 +36,6 @@ struct ReportStreamOptions {
     bool bQuickBatchEnds = true;
     // Workers parsing batches beside the reading thread; 0 parses them all on it.
     unsigned nParseThreads = kParseThreadsOfMachine;
-};
-
-// What the report's declaration says of its texts.
-struct ReportDeclaration {
-    TextEncoding encoding = TextEncoding::Utf8;
-    std::string strEncodingName;  // as declared; empty without a declaration
 };
 
 // Where the rows go (null: only counted) and how their texts are decoded.

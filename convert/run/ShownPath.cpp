@@ -1,7 +1,7 @@
 #include "run/ShownPath.h"
 
 #include "files/PathText.h"
-#include "forms/PriceRowCheck.h"
+#include "text/ShownValue.h"
 
 #include <string>
 

@@ -1,7 +1,5 @@
 #include "text/EightBitCharset.h"
 
-#include "report/ReportDocument.h"
-#include "report/ReportStream.h"
 #include "text/Utf8.h"
 
 namespace tarvex {
@@ -55,17 +53,6 @@ std::string EightBitCharset::ToUtf8(std::string_view strText) const {
         AppendUtf8(nCodePoint ? nCodePoint : U'\uFFFD', strOut);
     }
     return strOut;
-}
-
-std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report) {
-    if (report.Encoding() == TextEncoding::Utf8) return std::nullopt;
-    const pugi::xml_node declaration = report.Root().root().first_child();
-    return EightBitCharset::Named(declaration.attribute("encoding").value());
-}
-
-std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDeclaration& declaration) {
-    if (declaration.encoding == TextEncoding::Utf8) return std::nullopt;
-    return EightBitCharset::Named(declaration.strEncodingName);
 }
 
 }  // namespace tarvex

@@ -9,9 +9,6 @@
 
 namespace tarvex {
 
-class ReportDocument;
-struct ReportDeclaration;
-
 class EightBitCharset {
 public:
     // The set a declaration names (case, blanks, '-' and '_' aside). A name
@@ -47,9 +44,5 @@ private:
 // Whether a declared encoding name is UTF-8, compared as Named compares
 // ("utf_8" is), so that no UTF-8 report is read as an unknown 8-bit set.
 bool NamesUtf8(std::string_view strDeclaredName);
-
-// The 8-bit set the report declares; none when its texts are UTF-8 already.
-std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDocument& report);
-std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDeclaration& declaration);
 
 }  // namespace tarvex

@@ -3,13 +3,17 @@
 // becomes, and whether the bytes of an 8-bit report are turned into UTF-8 on
 // the way. A reference names a Unicode character whatever the report's set.
 
-#include "report/ReportDocument.h"
-
 #include <string>
 
 namespace tarvex {
 
 class EightBitCharset;
+
+// How character references are written out when text is decoded.
+enum class TextEncoding {
+    Utf8,    // no declaration, or one naming UTF-8: references become UTF-8
+    Legacy,  // any other declared encoding: references below 256 become one byte
+};
 
 struct TextDecoding {
     // Without a set, an 8-bit report's references below 256 become that byte.

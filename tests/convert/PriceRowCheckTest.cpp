@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "report/ReportDocument.h"
 #include "text/EightBitCharset.h"
+#include "text/ShownValue.h"
 
 #include <gtest/gtest.h>
 
