@@ -22,8 +22,9 @@
 #include "forms/TextPriceRowWriter.h"
 #include "forms/TextPriceStream.h"
 #include "forms/XmlPriceRowWriter.h"
+#include "reference/ReportDocument.h"
+#include "reference/ReportDocumentWalk.h"
 #include "report/ElementText.h"
-#include "report/ReportDocument.h"
 #include "report/ReportReader.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // the first child node's text when that node is text, with raw white space
 // condensed and then entities resolved.
 
-#include "report/ReportDocument.h"
 #include "text/TextDecoding.h"
 
 #include <pugixml.hpp>

@@ -3,7 +3,7 @@
 // memory (the fuzzer and tests). A source that transcodes (a wide encoding
 // to UTF-8) can stand in front of either.
 
-#include "report/ReportDocument.h"
+#include "report/ReportReadResult.h"
 #include "text/Utf16.h"
 
 #include <cstddef>

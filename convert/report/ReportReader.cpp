@@ -1,7 +1,6 @@
 #include "report/ReportReader.h"
 
 #include "report/ElementText.h"
-#include "text/EightBitCharset.h"
 
 #include <cstring>
 #include <string_view>
@@ -136,28 +135,6 @@ void ParseDetailAreaPair(pugi::xml_node areaPair, const TextDecoding& decoding, 
 }
 
 }  // namespace
-
-ReportReadResult CheckReportStart(const ReportDocument& document) {
-    const pugi::xml_node root = document.Root();
-    if (!root) return MakeReportReadFailure(ReportReadStatus::NoRootElement);
-    const FirstChildNode first = FindFirstChildNode(root, document.Encoding());
-    if (first.kind != FirstChildNode::Kind::Element) return RootFirstChildFailure(first.kind);
-    return {};
-}
-
-ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
-                                     std::int32_t* pnEntryCount) {
-    const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(document);
-    return ParseReportDocument(document, DecodingFor(charset ? &*charset : nullptr, false), pWriter, pnEntryCount);
-}
-
-ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
-                                     PriceRowWriter* pWriter, std::int32_t* pnEntryCount) {
-    const ReportReadResult start = CheckReportStart(document);
-    if (!start) return start;
-    WalkAreaPairs(FindFirstChildNode(document.Root(), decoding).element, decoding, pWriter, pnEntryCount);
-    return {};
-}
 
 ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind) {
     return MakeReportReadFailure(kind == FirstChildNode::Kind::None ? ReportReadStatus::RootEmpty

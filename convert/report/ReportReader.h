@@ -4,7 +4,7 @@
 // captured and handed, item by item, to the given row writer.
 
 #include "report/ElementText.h"
-#include "report/ReportDocument.h"
+#include "report/ReportReadResult.h"
 #include "rows/PriceRow.h"
 #include "rows/PriceRowWriter.h"
 #include "text/TextDecoding.h"
@@ -14,22 +14,6 @@
 #include <cstdint>
 
 namespace tarvex {
-
-// Whether the walk can begin: the document has a root element whose first
-// child node is an element. A failed result says why; the run checks it
-// before it asks for anything.
-ReportReadResult CheckReportStart(const ReportDocument& document);
-
-// Walks the document and hands its rows to pWriter; with no writer the rows
-// are only counted. Adds one to *pnEntryCount (when given) for every row. A
-// failed result is the start's check: the walk did not begin and no row was written.
-// Its values are in the report's own character set.
-ReportReadResult ParseReportDocument(const ReportDocument& document, PriceRowWriter* pWriter,
-                                     std::int32_t* pnEntryCount);
-
-// The same, with the values decoded as decoding says (see TextDecoding.h).
-ReportReadResult ParseReportDocument(const ReportDocument& document, const TextDecoding& decoding,
-                                     PriceRowWriter* pWriter, std::int32_t* pnEntryCount);
 
 // The refusal of a root whose first child node is not an element.
 ReportReadResult RootFirstChildFailure(FirstChildNode::Kind kind);

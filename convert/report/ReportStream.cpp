@@ -3,6 +3,7 @@
 #include "report/AvailableMemory.h"
 #include "report/BatchParseQueue.h"
 #include "report/ElementText.h"
+#include "report/ReportParsing.h"
 #include "report/ReportReader.h"
 
 #include <pugixml.hpp>

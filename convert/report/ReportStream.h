@@ -13,7 +13,7 @@
 
 #include "report/ReportByteSource.h"
 #include "report/ReportDeclaration.h"
-#include "report/ReportDocument.h"
+#include "report/ReportReadResult.h"
 #include "rows/PriceRowWriter.h"
 #include "text/TextDecoding.h"
 

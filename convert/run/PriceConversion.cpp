@@ -5,7 +5,7 @@
 #include "forms/TextPriceRowWriter.h"
 #include "forms/XmlPriceRowWriter.h"
 #include "forms/XmlRowSpool.h"
-#include "report/ReportDocument.h"
+#include "report/ReportReadResult.h"
 #include "report/ReportStream.h"
 #include "rows/PriceFileKind.h"
 #include "run/EffectiveDate.h"

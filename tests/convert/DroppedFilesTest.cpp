@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "files/AtomicFileWriter.h"
 #include "forms/XmlPriceRowWriter.h"
+#include "reference/ReportDocumentWalk.h"
 #include "report/ReportReader.h"
 #include "run/PriceConversion.h"
 

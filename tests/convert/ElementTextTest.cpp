@@ -1,5 +1,5 @@
+#include "reference/ReportDocument.h"
 #include "report/ElementText.h"
-#include "report/ReportDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "forms/PriceRowErrors.h"
 
 #include "TestSupport.h"
-#include "report/ReportDocument.h"
+#include "reference/ReportDocument.h"
 #include "text/EightBitCharset.h"
 #include "text/ShownValue.h"
 

@@ -2,8 +2,8 @@
 // byte early in a huge file, and a file too large for the memory at hand.
 
 #include "TestSupport.h"
+#include "reference/ReportDocument.h"
 #include "report/AvailableMemory.h"
-#include "report/ReportDocument.h"
 
 #include <gtest/gtest.h>
 

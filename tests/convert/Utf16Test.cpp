@@ -1,7 +1,7 @@
 // UTF-16 reports are turned into UTF-8 before parsing, a piece at a time.
 
+#include "reference/ReportDocument.h"
 #include "report/ReportByteSource.h"
-#include "report/ReportDocument.h"
 #include "report/ReportStream.h"
 #include "text/Utf16.h"
 

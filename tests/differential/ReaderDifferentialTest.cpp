@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "RandomDocuments.h"
+#include "reference/ReportDocument.h"
 #include "report/ElementText.h"
-#include "report/ReportDocument.h"
 
 namespace tarvex::test {
 namespace {

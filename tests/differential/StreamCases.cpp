@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "reference/ReportDocumentWalk.h"
 #include "report/ReportByteSource.h"
 #include "report/ReportReader.h"
 #include "text/EightBitCharset.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "RandomDocuments.h"
-#include "report/ReportDocument.h"
+#include "reference/ReportDocument.h"
+#include "reference/ReportDocumentWalk.h"
 #include "report/ReportStream.h"
 
 namespace tarvex::test {

@@ -16,8 +16,8 @@
 
 #include "RandomDocuments.h"
 #include "StreamCases.h"
+#include "reference/ReportDocument.h"
 #include "report/ReportByteSource.h"
-#include "report/ReportDocument.h"
 #include "report/ReportReader.h"
 #include "report/ReportStream.h"
 #include "text/EightBitCharset.h"

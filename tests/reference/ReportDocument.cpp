@@ -1,6 +1,6 @@
-#include "report/ReportDocument.h"
+#include "reference/ReportDocument.h"
 
-#include "report/ReportFileBytes.h"
+#include "reference/ReportFileBytes.h"
 #include "text/EightBitCharset.h"
 #include "text/Utf16.h"
 
@@ -30,20 +30,6 @@ bool StartsWith(const char* pData, std::size_t nSize, const char* pszPrefix, std
     return nSize >= nPrefix && std::memcmp(pData, pszPrefix, nPrefix) == 0;
 }
 
-}  // namespace
-
-const char* WideEncodingName(const char* pData, std::size_t nSize) {
-    if (StartsWith(pData, nSize, "\x00\x00\xFE\xFF", 4) || StartsWith(pData, nSize, "\xFF\xFE\x00\x00", 4) ||
-        StartsWith(pData, nSize, "\x00\x00\x00<", 4) || StartsWith(pData, nSize, "<\x00\x00\x00", 4))
-        return "UTF-32";
-    if (StartsWith(pData, nSize, "\xFE\xFF", 2) || StartsWith(pData, nSize, "\xFF\xFE", 2) ||
-        StartsWith(pData, nSize, "\x00<", 2) || StartsWith(pData, nSize, "<\x00", 2))
-        return "UTF-16";
-    return nullptr;
-}
-
-namespace {
-
 // The parser's line and column of a report's original bytes; a UTF-16 report
 // was parsed as the UTF-8 it holds, so they are counted in that.
 void SetParseFaultPosition(ReportReadResult& result, const char* pOriginal, std::size_t nSize) {
@@ -57,68 +43,6 @@ void SetParseFaultPosition(ReportReadResult& result, const char* pOriginal, std:
 }
 
 }  // namespace
-
-TextEncoding DeclaredEncoding(const pugi::xml_document& document, bool bHasByteOrderMark) {
-    if (bHasByteOrderMark) return TextEncoding::Utf8;
-    const pugi::xml_node first = document.first_child();
-    if (first.type() != pugi::node_declaration) return TextEncoding::Utf8;
-    const char* pszEncoding = first.attribute("encoding").value();
-    if (!*pszEncoding || NamesUtf8(pszEncoding)) return TextEncoding::Utf8;
-    return TextEncoding::Legacy;
-}
-
-std::string ReportReadResult::Description() const {
-    const auto where = [this] {
-        return nLine ? "line " + std::to_string(nLine) + ", column " + std::to_string(nColumn)
-                     : "byte " + std::to_string(nOffset + 1);
-    };
-    switch (status) {
-        case ReportReadStatus::Ok:
-            return {};
-        case ReportReadStatus::NotFound:
-            return "the file does not exist";
-        case ReportReadStatus::IsFolder:
-            return "it is a folder, not a file";
-        case ReportReadStatus::NotRegularFile:
-            return "it is not a regular file";
-        case ReportReadStatus::CannotOpen:
-            return std::string("it cannot be opened (") + std::strerror(nSystemError) + ")";
-        case ReportReadStatus::CannotRead:
-            return std::string("it cannot be read (") + std::strerror(nSystemError) + ")";
-        case ReportReadStatus::TooLarge:
-            return "it is too large for the memory available (needs about " + std::to_string(nGigabytesNeeded) + " GB)";
-        case ReportReadStatus::ElementTooLarge:
-            return "one of its elements is too large for the memory available (more than " +
-                   std::to_string(nMegabytes) + " MB)";
-        case ReportReadStatus::OutOfMemory:
-            return "there is not enough memory to load it";
-        case ReportReadStatus::ChangedWhileRead:
-            return "it changed while it was being read";
-        case ReportReadStatus::Empty:
-            return "the file is empty";
-        case ReportReadStatus::UnsupportedEncoding:
-            return std::string("it is encoded in ") + pszEncoding + ", which this report format does not use";
-        case ReportReadStatus::InvalidUtf16:
-            return "it is not valid UTF-16 (byte " + std::to_string(nOffset + 1) + ")";
-        case ReportReadStatus::ContainsNul:
-            return "it contains a NUL byte, which XML does not allow (" + where() + ")";
-        case ReportReadStatus::NotWellFormed:
-            return std::string("it is not well-formed XML (") + pszParserReason + " at " + where() + ")";
-        case ReportReadStatus::NoRootElement:
-            return "it holds no root element";
-        case ReportReadStatus::RootEmpty:
-            return "its root element is empty";
-        case ReportReadStatus::RootStartsWithNonElement:
-            return "its root element does not begin with an element";
-    }
-    return {};
-}
-
-ReportReadResult MakeReportReadFailure(ReportReadStatus status) {
-    ReportReadResult result;
-    result.status = status;
-    return result;
-}
 
 ReportDocument::ReportDocument() = default;
 ReportDocument::~ReportDocument() = default;

@@ -3,7 +3,7 @@
 // is no regular file, too large for the memory at hand, or changed while it
 // was read; the read stops in the piece that holds a NUL byte.
 
-#include "report/ReportDocument.h"
+#include "reference/ReportDocument.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "report/LoadMemoryGuard.h"
+#include "reference/LoadMemoryGuard.h"
 
 #include "report/AvailableMemory.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The memory a report's load needs, held against what the system can give.
 
-#include "report/ReportDocument.h"
+#include "reference/ReportDocument.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "report/ReportFileBytes.h"
+#include "reference/ReportFileBytes.h"
 
-#include "report/LoadMemoryGuard.h"
+#include "reference/LoadMemoryGuard.h"
 #include "report/ReportByteSource.h"
 #include "text/Utf16.h"
 
