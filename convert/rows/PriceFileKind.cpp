@@ -84,10 +84,6 @@ std::string PriceFileNameList() {
     return ListOfRows([](const KindRow& row) { return row.pszFileName; }, " or ");
 }
 
-bool IsTextKind(PriceFileKind kind) {
-    return kind == PriceFileKind::KIND_A006 || kind == PriceFileKind::KIND_A005_A021;
-}
-
 bool IsXmlKind(PriceFileKind kind) { return kind == PriceFileKind::KIND_DM01 || kind == PriceFileKind::KIND_DD01; }
 
 }  // namespace tarvex

@@ -33,7 +33,6 @@ std::string XmlKindCodeList();
 // "a006price.txt, a021price.csv, a005price.csv, dm01price.xml or dd01price.xml".
 std::string PriceFileNameList();
 
-bool IsTextKind(PriceFileKind kind);
 bool IsXmlKind(PriceFileKind kind);
 
 }  // namespace tarvex
