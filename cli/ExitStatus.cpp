@@ -11,9 +11,14 @@ std::string ExitStatusCode(const ExitStatusRow& row) {
     return szCode;
 }
 
-std::string ExitStatusHelp() {
+std::string ExitStatusHelp(bool bForWindows) {
     std::string strHelp = "exit status:\n";
-    for (const ExitStatusRow& row : kExitStatuses) strHelp += "  " + ExitStatusCode(row) + "  " + row.pszMeaning + "\n";
+    std::string strWindowsOnly;
+    for (const ExitStatusRow& row : kExitStatuses) {
+        const std::string strLine = "  " + ExitStatusCode(row) + "  " + row.pszMeaning + "\n";
+        (row.bWindowsOnly && !bForWindows ? strWindowsOnly : strHelp) += strLine;
+    }
+    if (!strWindowsOnly.empty()) strHelp += std::string(kWindowsOnlyHeading) + "\n" + strWindowsOnly;
     return strHelp;
 }
 

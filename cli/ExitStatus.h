@@ -7,6 +7,12 @@
 
 namespace tarvex::cli {
 
+#ifdef _WIN32
+inline constexpr bool kBuiltForWindows = true;
+#else
+inline constexpr bool kBuiltForWindows = false;
+#endif
+
 inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
@@ -19,6 +25,9 @@ inline constexpr unsigned kExitInterrupted = 0xC000013A;
 struct ExitStatusRow {
     unsigned nCode;
     const char* pszMeaning;
+    // Only the Windows build ends with it; the documents of the other
+    // systems list it apart, under kWindowsOnlyHeading.
+    bool bWindowsOnly = false;
 };
 
 inline constexpr ExitStatusRow kExitStatuses[] = {
@@ -26,13 +35,18 @@ inline constexpr ExitStatusRow kExitStatuses[] = {
     {kExitStopped, "refused or stopped: no price file was created or changed"},
     {kExitUsage, "the command line was not understood"},
     {kExitErrorRows, "the price file holds error rows, told on stderr: do not send it"},
-    {kExitInterrupted, "on Windows, ended by Ctrl+C, Ctrl+Break or a closed console: nothing was created or changed"},
+    {kExitInterrupted, "ended by Ctrl+C, Ctrl+Break or a closed console: nothing was created or changed", true},
 };
+
+// What stands before the Windows-only rows where they are listed apart.
+inline constexpr const char* kWindowsOnlyHeading = "on Windows only:";
 
 // A row's code as the documents write it: "3", "0xC000013A".
 std::string ExitStatusCode(const ExitStatusRow& row);
 
-// The table as --help ends: "exit status:" and one line a row.
-std::string ExitStatusHelp();
+// The table as --help ends: "exit status:" and one line a row. Built for
+// Windows every row is one of its own; elsewhere the Windows-only rows follow
+// under kWindowsOnlyHeading.
+std::string ExitStatusHelp(bool bForWindows = kBuiltForWindows);
 
 }  // namespace tarvex::cli
