@@ -52,10 +52,15 @@ function(tarvex_install_package_docs package)
     set(_libraries ${ARGN})
     list(TRANSFORM _libraries PREPEND "  - ")
     list(JOIN _libraries "\n" LINKED_LIBRARIES)
-    # The notices the built-in libraries' licences ask to go with every copy.
-    set(BUILT_IN_NOTICES "")
+    # A Files and a License stanza for each library built into the package's
+    # program: their licences ask for their notices to go with every copy.
+    set(BUILT_IN_STANZAS "")
     if(TARVEX_STATIC_CONVERTER)
-        file(READ ${_tarvex_packaging}/debian/pugixml-notice BUILT_IN_NOTICES)
+        file(READ ${_tarvex_packaging}/debian/pugixml-stanza BUILT_IN_STANZAS)
+        if(package STREQUAL "tarvex-convert")
+            file(READ ${_tarvex_packaging}/debian/gcc-runtime-stanza _gcc_runtime)
+            string(APPEND BUILT_IN_STANZAS "${_gcc_runtime}")
+        endif()
     endif()
     configure_file(${_tarvex_packaging}/debian/copyright.in ${_out}/copyright @ONLY)
 
