@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,20 +73,52 @@ CTarvexApp::~CTarvexApp() = default;
 
 int CTarvexApp::Run(int& argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION));
+    // Docks and task bars find the desktop entry by it (on Wayland it is the
+    // window's app id); X11 finds the entry by the window's class, the
+    // application name, which the entry names as its StartupWMClass.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     QCommandLineParser parser;
     DescribeCommandLine(parser);
-    if (AsksOnlyForText(argc, argv)) {
-        // Text only: a core application, no window system.
-        const QCoreApplication app(argc, argv);
-        parser.process(app);  // prints the help or the version and ends the process
-        return 0;
+    switch (AsksOnlyForText(argc, argv)) {
+        case TextRequest::Help:
+        case TextRequest::Version: {
+            // Text only: a core application, no window system. The options
+            // of Qt that may stand beside do not stop the answer.
+            const QCoreApplication app(argc, argv);
+            parser.parse(QCoreApplication::arguments());
+            if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);  // ends the process
+            parser.showVersion();                                           // ends the process
+        }
+        case TextRequest::HelpAll: {
+            // Qt's options are those of the application that is made: a
+            // widget application, on a platform that needs no display.
+            std::vector<char*> arguments(argv, argv + argc);
+            char szPlatformOption[] = "-platform";
+            char szPlatform[] = "minimal";
+            arguments.push_back(szPlatformOption);
+            arguments.push_back(szPlatform);
+            int nArguments = static_cast<int>(arguments.size());
+            arguments.push_back(nullptr);
+            // What the platform says while it starts is not the help.
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            const QApplication app(nArguments, arguments.data());
+            DescribeWidgetOptions(parser);
+            // Only process() lists Qt's options, and it would stop at any other.
+            parser.process(QStringList{QCoreApplication::arguments().constFirst(), QStringLiteral("--help-all")});
+            return 0;
+        }
+        case TextRequest::None:
+            break;
     }
 
     StartupMessageGuard guard;
     QApplication app(argc, argv);
     guard.Release();
-    // The application name stays the program's name: it titles every message box.
-    parser.process(app);  // an unknown option: says so and ends the process
+    // Qt has taken its own options out of argv; the rest are the program's.
+    if (const std::optional<std::string> problem = CommandLineProblem(argc, argv)) {
+        std::fprintf(stderr, "tarvex: %s\n%s", problem->c_str(), kDesktopUsage);
+        return kExitUsage;
+    }
     m_startFiles = ReportArguments(argc, argv);
     InitInstance();
     return QApplication::exec();

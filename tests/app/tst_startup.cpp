@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -26,12 +28,13 @@ struct ProgramRun {
     QByteArray stdErr;
 };
 
-// The program file run with no display: X11 asked for, no server named.
-ProgramRun RunWithoutDisplay(const QStringList& arguments) {
+// The program file run on the given platform with no display: for "xcb"
+// X11 is asked for and no server is named.
+ProgramRun RunProgram(const QStringList& arguments, const QString& strPlatform) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), strPlatform);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TARVEX_APP_BINARY), arguments);
@@ -46,6 +49,8 @@ ProgramRun RunWithoutDisplay(const QStringList& arguments) {
     run.stdErr = process.readAllStandardError();
     return run;
 }
+
+ProgramRun RunWithoutDisplay(const QStringList& arguments) { return RunProgram(arguments, QStringLiteral("xcb")); }
 
 bool RunScript(ModalScript& script) {
     if (!QTest::qWaitFor([&] { return script.Finished(); }, 10000)) return false;
@@ -66,6 +71,7 @@ private slots:
     void helpAndVersionPrintWithoutAWindow_data();
     void helpAndVersionPrintWithoutAWindow();
     void noDisplayGivesOneLineAndExitOne();
+    void unknownOptionNamesItselfOnceAndExitsTwo();
     void chooserTakesOneReportFromTheDocumentsFolder();
 };
 
@@ -112,16 +118,46 @@ void TestStartup::helpAndVersionPrintWithoutAWindow_data() {
     QTest::newRow("--help") << QStringLiteral("--help") << QByteArray("[options] [REPORT]");
     QTest::newRow("-h") << QStringLiteral("-h") << QByteArray("--version");
     QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("Tarvex 1.0.0.1\n");
+    QTest::newRow("-v") << QStringLiteral("-v") << QByteArray("Tarvex 1.0.0.1\n");
+    // Qt's own options, the widgets' and the window system's.
+    QTest::newRow("--help-all widgets") << QStringLiteral("--help-all") << QByteArray("--stylesheet <file>");
+    QTest::newRow("--help-all platform") << QStringLiteral("--help-all") << QByteArray("--platform <platformName");
+    // Qt's options beside do not stand in the way, nor spell -h or -v.
+    QTest::newRow("-stylesheet x --version")
+        << QStringLiteral("-stylesheet x --version") << QByteArray("Tarvex 1.0.0.1\n");
+    QTest::newRow("-reverse -style fusion --help")
+        << QStringLiteral("-reverse -style fusion --help") << QByteArray("[options] [REPORT]");
 }
 
 void TestStartup::helpAndVersionPrintWithoutAWindow() {
     QFETCH(QString, option);
     QFETCH(QByteArray, expected);
     // A window would need the display that is not there, and end with 1.
-    const ProgramRun run = RunWithoutDisplay({option});
+    const ProgramRun run = RunWithoutDisplay(option.split(u' '));
     QCOMPARE(run.nExit, 0);
     QVERIFY2(run.stdOut.contains(expected), run.stdOut.constData());
     QCOMPARE(run.stdErr, QByteArray());
+}
+
+void TestStartup::unknownOptionNamesItselfOnceAndExitsTwo() {
+    // Qt takes -stylesheet FILE and -reverse; -bogus is nobody's.
+    QTemporaryDir dir;
+    const QString strStyleSheet = dir.filePath(QStringLiteral("plain.qss"));
+    QFile styleSheet(strStyleSheet);
+    QVERIFY(styleSheet.open(QIODevice::WriteOnly) && styleSheet.write("QLabel { color: black; }\n") > 0);
+    styleSheet.close();
+    const ProgramRun run = RunProgram(
+        {QStringLiteral("-stylesheet"), strStyleSheet, QStringLiteral("-reverse"), QStringLiteral("-bogus")},
+        QStringLiteral("offscreen"));
+    QCOMPARE(run.nExit, 2);
+    QCOMPARE(run.stdOut, QByteArray());
+    const QByteArray expected("tarvex: unknown option -bogus\n"
+                              "usage: tarvex [Qt options] [REPORT]\n"
+                              "       tarvex --help | --help-all | --version\n");
+    // Qt may warn about the session first (XDG_RUNTIME_DIR); nothing else.
+    QVERIFY2(run.stdErr.endsWith(expected), run.stdErr.constData());
+    QCOMPARE(run.stdErr.count("unknown option"), 1);
+    QVERIFY2(!run.stdErr.contains("stylesheet") && !run.stdErr.contains("reverse"), run.stdErr.constData());
 }
 
 void TestStartup::noDisplayGivesOneLineAndExitOne() {
