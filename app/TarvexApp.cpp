@@ -87,7 +87,7 @@ int CTarvexApp::Run(int& argc, char** argv) {
             const QCoreApplication app(argc, argv);
             parser.parse(QCoreApplication::arguments());
             if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);  // ends the process
-            parser.showVersion();                                           // ends the process
+            parser.showVersion();                                          // ends the process
         }
         case TextRequest::HelpAll: {
             // Qt's options are those of the application that is made: a

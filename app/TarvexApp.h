@@ -10,6 +10,12 @@ namespace tarvex {
 
 class CTarvexDlg;
 
+// The desktop entry's name without ".desktop", and the AppStream id.
+inline constexpr const char* kDesktopFileName = "org.tarvex.Tarvex";
+
+// A command line that cannot be run; the converter ends with the same.
+inline constexpr int kExitUsage = 2;
+
 class CTarvexApp {
 public:
     CTarvexApp();
@@ -17,10 +23,11 @@ public:
     CTarvexApp(const CTarvexApp&) = delete;
     CTarvexApp& operator=(const CTarvexApp&) = delete;
 
-    // The program's entry: answers --help and --version without a window,
-    // makes the Qt application (one line and exit code 1 when there is no
-    // display), calls InitInstance, runs the event loop and returns the
-    // process exit code.
+    // The program's entry: answers --help, --help-all and --version without
+    // a window, makes the Qt application (one line and exit code 1 when there
+    // is no display; kExitUsage for an option neither Qt nor the program
+    // knows), calls InitInstance, runs the event loop and returns the process
+    // exit code.
     int Run(int& argc, char** argv);
 
     // Shows the main window, modal to the application; the event loop ends

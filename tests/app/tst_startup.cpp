@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -146,14 +146,15 @@ void TestStartup::unknownOptionNamesItselfOnceAndExitsTwo() {
     QFile styleSheet(strStyleSheet);
     QVERIFY(styleSheet.open(QIODevice::WriteOnly) && styleSheet.write("QLabel { color: black; }\n") > 0);
     styleSheet.close();
-    const ProgramRun run = RunProgram(
-        {QStringLiteral("-stylesheet"), strStyleSheet, QStringLiteral("-reverse"), QStringLiteral("-bogus")},
-        QStringLiteral("offscreen"));
+    const ProgramRun run =
+        RunProgram({QStringLiteral("-stylesheet"), strStyleSheet, QStringLiteral("-reverse"), QStringLiteral("-bogus")},
+                   QStringLiteral("offscreen"));
     QCOMPARE(run.nExit, 2);
     QCOMPARE(run.stdOut, QByteArray());
-    const QByteArray expected("tarvex: unknown option -bogus\n"
-                              "usage: tarvex [Qt options] [REPORT]\n"
-                              "       tarvex --help | --help-all | --version\n");
+    const QByteArray expected(
+        "tarvex: unknown option -bogus\n"
+        "usage: tarvex [Qt options] [REPORT]\n"
+        "       tarvex --help | --help-all | --version\n");
     // Qt may warn about the session first (XDG_RUNTIME_DIR); nothing else.
     QVERIFY2(run.stdErr.endsWith(expected), run.stdErr.constData());
     QCOMPARE(run.stdErr.count("unknown option"), 1);
