@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace tarvex {
@@ -150,6 +152,34 @@ TEST_F(DeviceSync, TheFileIsSyncedBeforeTheReplaceAndItsFolderAfter) {
 int FailingSyncFolder(int) {
     errno = EIO;
     return -1;
+}
+
+int g_nSyncError = 0;
+int SyncFailingWith(int) {
+    errno = g_nSyncError;
+    return -1;
+}
+
+// A file system that cannot sync at all (fsync gives EINVAL on a pipe, a
+// FUSE or a network file system, ENOSYS or ENOTSUP elsewhere) fails no
+// write; any other error of the sync does.
+TEST_F(DeviceSync, ASyncTheFileSystemDoesNotOfferIsNoFailure) {
+    const struct {
+        int nError;
+        bool bSynced;
+    } kCases[] = {{EINVAL, true}, {ENOSYS, true}, {ENOTSUP, true}, {EIO, false}, {ENOSPC, false}};
+    const fs::path file = m_dir.Path() / "synced";
+    for (const auto& kase : kCases) {
+        SCOPED_TRACE(std::strerror(kase.nError));
+        g_nSyncError = kase.nError;
+        SystemDeviceSyncCalls() = {SyncFailingWith, SyncFailingWith};
+        std::FILE* pFile = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        EXPECT_EQ(RealFileSystem().Sync(pFile), kase.bSynced);
+        std::fclose(pFile);
+        EXPECT_EQ(RealFileSystem().SyncFolder(m_dir.Path()), kase.bSynced);
+        SystemDeviceSyncCalls() = g_systemSyncCalls;
+    }
 }
 
 // The file is in place, so the run completes, and says what it could not confirm.
