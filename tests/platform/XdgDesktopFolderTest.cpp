@@ -150,10 +150,48 @@ const DesktopCase kCases[] = {
      "The desktop folder home/Desktop is not an absolute path.",
      "home"},
     {"ConfigHomeGiven", "XDG_DESKTOP_DIR=\"$HOME/A\"\n", {"A"}, S::Found, "~/A", "", "~", true},
+    // The entry needs a home that is not there; "/A" is never guessed.
+    {"EmptyHomeInEntry",
+     "XDG_DESKTOP_DIR=\"$HOME/A\"\n",
+     {"A"},
+     S::NotNamed,
+     "",
+     "No desktop folder is set for this user.",
+     "",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, XdgDesktopFolder, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DesktopCase>& info) { return info.param.pszName; });
+
+// The value of the entry as the shell would make it, for the forms a
+// user-dirs file can hold: only $HOME and ${HOME} stand for the home folder.
+TEST(XdgDesktopEntry, TheShellsQuotingAndHomeAreUndoneAsTheShellDoes) {
+    const struct {
+        const char* pszEntry;
+        const char* pszHome;
+        const char* pszValue;
+    } kCases[] = {
+        {"\"$HOME/A\"", "/h", "/h/A"},
+        {"\"${HOME}/A\"", "/h", "/h/A"},
+        {"\"$HOMEX/A\"", "/h", "$HOMEX/A"},  // another variable, left as it is
+        {"\"$HOME_2/A\"", "/h", "$HOME_2/A"},
+        {"\"$HOME1\"", "/h", "$HOME1"},
+        {"\"${HOME}X\"", "/h", "/hX"},
+        {"\"$HOME/\\$HOME\"", "/h", "/h/$HOME"},  // \$ inside double quotes is a plain $
+        {"\"$HOME/a\\b\"", "/h", "/h/a\\b"},      // other backslashes stay there
+        {"$HOME/\\$HOME", "/h", "/h/$HOME"},
+        {"'$HOME/A'", "/h", "$HOME/A"},  // single quotes keep all
+        {"\"$HOME/A\"", "", ""},         // no home to put in: no entry
+        {"\"/srv/$HOME\"", "", ""},
+        {"\"/srv/desk\"", "", "/srv/desk"},  // an entry without $HOME needs none
+    };
+    for (const auto& kase : kCases) {
+        SCOPED_TRACE(kase.pszEntry);
+        EXPECT_EQ(DesktopEntryOfUserDirs(std::string("XDG_DESKTOP_DIR=") + kase.pszEntry + "\n", kase.pszHome),
+                  kase.pszValue);
+    }
+}
 
 // The home folder's own user-dirs file is not read when XDG_CONFIG_HOME is given.
 TEST(XdgDesktopFolderFile, ComesFromConfigHomeWhenGiven) {
