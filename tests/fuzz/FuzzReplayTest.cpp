@@ -54,8 +54,9 @@ void ReplayAll(const std::filesystem::path& folder, std::size_t nAtLeast) {
 
 TEST(FuzzReplay, CorpusSeedsRunClean) { ReplayAll(TARVEX_FUZZ_CORPUS_DIR, 10); }
 
+// Every input a crash was fixed for is kept; a folder found empty has lost them.
 TEST(FuzzReplay, KeptCrashInputsRunClean) {
-    ReplayAll(std::filesystem::path(TARVEX_TEST_DATA_DIR) / "fuzz-crashes", 0);
+    ReplayAll(std::filesystem::path(TARVEX_TEST_DATA_DIR) / "fuzz-crashes", 3);
 }
 
 }  // namespace
