@@ -31,7 +31,10 @@ void RestoreConsoleOutputCodePage() { SetConsoleOutputCP(g_nConsoleOutputCodePag
 // Runs on a thread of its own. The C runtime's default would end the process
 // with 3, the status of a price file written with error rows, and its own
 // handler can't delete a file that is still open: the process ends at once,
-// and the system deletes the temporary file with its last handle.
+// and the system deletes the temporary file with its last handle. Once the
+// price file is in place the run is done and ends with its own status: Ctrl+C
+// and Ctrl+Break are then taken as handled, and the other events, after which
+// the system would end the process as soon as this returns, wait for it.
 BOOL WINAPI EndAtConsoleEvent(DWORD nEvent) {
     switch (nEvent) {
         case CTRL_C_EVENT:
@@ -41,6 +44,9 @@ BOOL WINAPI EndAtConsoleEvent(DWORD nEvent) {
         case CTRL_SHUTDOWN_EVENT:
             if (g_nConsoleOutputCodePage != 0) SetConsoleOutputCP(g_nConsoleOutputCodePage);
             EndProcessWithoutTemporaryFiles(kExitInterrupted);
+            if (g_nConsoleOutputCodePage != 0) SetConsoleOutputCP(CP_UTF8);  // the run goes on
+            if (nEvent == CTRL_C_EVENT || nEvent == CTRL_BREAK_EVENT) return TRUE;
+            for (;;) Sleep(INFINITE);
         default:
             return FALSE;
     }

@@ -11,7 +11,8 @@ namespace tarvex::cli {
 // to check rather than a signal that kills the process after it replaced the
 // price file, and SIGINT, SIGTERM and SIGHUP remove the temporary file first.
 // On Windows Ctrl+C, Ctrl+Break and a closed console end it with
-// kExitInterrupted, its temporary file deleted by the system.
+// kExitInterrupted, its temporary file deleted by the system. Once the price
+// file is in place neither ends it: the run ends with its own status.
 void PrepareProcess();
 
 // After the run: a message that could not be written to stdout (a closed

@@ -154,7 +154,13 @@ bool AtomicFileWriter::Commit() {
         // An unnamed file takes the target's name at once when there is no
         // older file; else it gets a temporary name and replaces the older one.
         errno = 0;
+        HoldInterruptions();
         bInPlace = m_fileSystem.Link(m_pFile, m_targetPath);
+        if (!bInPlace) {
+            const int nError = errno;
+            ReleaseInterruptions();
+            errno = nError;
+        }
         const auto linkUnderName = [this](const std::filesystem::path& path) {
             return m_fileSystem.Link(m_pFile, path);
         };
@@ -167,7 +173,11 @@ bool AtomicFileWriter::Commit() {
     if (!bInPlace) {
         // Still open, so the file stays this writer's until it is in place.
         errno = 0;
+        HoldInterruptions();
         if (!m_fileSystem.Replace(m_pFile, m_tempPath, m_targetPath)) {
+            const int nError = errno;
+            ReleaseInterruptions();
+            errno = nError;
             if (errno == EBUSY)
                 m_result.failure =
                     RemoveLeftTemporaryFiles() ? FileWriteFailure::AnotherRunWriting : FileWriteFailure::TargetInUse;
@@ -178,6 +188,8 @@ bool AtomicFileWriter::Commit() {
         m_tempPath.clear();
         m_listing.reset();
     }
+    // In place: the run is done, and an interruption waits for the process
+    // to end with the run's own status.
     std::FILE* pFile = m_pFile;
     m_pFile = nullptr;
     // Once in place, the synced file is whole whatever closing says.

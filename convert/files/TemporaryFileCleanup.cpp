@@ -3,6 +3,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,7 +30,29 @@ Slot g_slots[kSlots];
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flags");
 
 #ifndef _WIN32
+// Who ends the process at a signal: the signal's handler, or, once a file
+// takes its target's place, the run itself.
+enum InterruptState : int {
+    kSignalsEnd,    // a signal ends the process
+    kSignalEnding,  // a handler is ending it
+    kHeld,          // a file takes or took its place: a signal waits
+};
+std::atomic<int> g_nInterruptState{kSignalsEnd};
+std::atomic<int> g_nHeldSignal{0};  // the signal that came while held
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the state");
+
+// Holds are counted by ordinary threads only; the handler reads the state.
+std::mutex g_holdLock;
+int g_nHolds = 0;
+
 extern "C" void RemoveListedFilesAndEnd(int nSignal) {
+    for (int nState = kSignalsEnd; !g_nInterruptState.compare_exchange_strong(nState, kSignalEnding);
+         nState = kSignalsEnd) {
+        if (nState == kSignalEnding) return;  // another thread's handler ends the process
+        // Kept for ReleaseInterruptions, unless the hold ended meanwhile.
+        g_nHeldSignal.store(nSignal);
+        if (g_nInterruptState.load() == kHeld) return;
+    }
     for (Slot& slot : g_slots)
         if (slot.bListed.load(std::memory_order_acquire)) ::unlink(slot.szPath);  // async-signal-safe
     // The default action, so the parent sees the process end by this signal.
@@ -56,23 +80,75 @@ void InstallFor(int nSignal) {
 
 void InstallTemporaryFileCleanup() {
 #ifndef _WIN32
+    {
+        const std::lock_guard<std::mutex> lock(g_holdLock);
+        g_nHolds = 0;
+        g_nHeldSignal.store(0);
+        g_nInterruptState.store(kSignalsEnd);
+    }
     InstallFor(SIGINT);
     InstallFor(SIGTERM);
     InstallFor(SIGHUP);
 #endif
 }
 
-#ifdef _WIN32
+#ifndef _WIN32
+void HoldInterruptions() {
+    const std::lock_guard<std::mutex> lock(g_holdLock);
+    if (g_nHolds++ > 0) return;
+    for (int nState = kSignalsEnd; !g_nInterruptState.compare_exchange_strong(nState, kHeld); nState = kSignalsEnd) {
+        if (nState == kHeld) return;
+        // A signal's handler on another thread is ending the process: no
+        // file may take its place now.
+        for (;;) ::pause();
+    }
+}
+
+void ReleaseInterruptions() {
+    const std::lock_guard<std::mutex> lock(g_holdLock);
+    if (g_nHolds == 0 || --g_nHolds > 0) return;
+    g_nInterruptState.store(kSignalsEnd);
+    if (const int nSignal = g_nHeldSignal.exchange(0)) std::raise(nSignal);
+}
+#else
+namespace {
+
+// Both under TemporaryFileCommitLock.
+int g_nHolds = 0;
+std::optional<unsigned> g_nHeldExitCode;  // a console event came while held
+
+[[noreturn]] void EndNow(std::unique_lock<std::mutex>& commit, unsigned nExitCode) {
+    // Never released: nothing may start taking its place after this.
+    commit.release();
+    TerminateProcess(GetCurrentProcess(), nExitCode);
+    for (;;) Sleep(INFINITE);
+}
+
+}  // namespace
+
 std::mutex& TemporaryFileCommitLock() {
     static std::mutex commitLock;
     return commitLock;
 }
 
+void HoldInterruptions() {
+    const std::lock_guard<std::mutex> commit(TemporaryFileCommitLock());
+    ++g_nHolds;
+}
+
+void ReleaseInterruptions() {
+    std::unique_lock<std::mutex> commit(TemporaryFileCommitLock());
+    if (g_nHolds == 0 || --g_nHolds > 0 || !g_nHeldExitCode) return;
+    EndNow(commit, *g_nHeldExitCode);
+}
+
 void EndProcessWithoutTemporaryFiles(unsigned nExitCode) {
-    // Never released: nothing may start taking its place after this.
-    TemporaryFileCommitLock().lock();
-    TerminateProcess(GetCurrentProcess(), nExitCode);
-    for (;;) Sleep(INFINITE);
+    std::unique_lock<std::mutex> commit(TemporaryFileCommitLock());
+    if (g_nHolds > 0) {
+        g_nHeldExitCode = nExitCode;
+        return;
+    }
+    EndNow(commit, nExitCode);
 }
 #endif
 

@@ -12,18 +12,31 @@
 
 namespace tarvex {
 
-// Installs the handlers; a signal the process was told to ignore stays ignored.
-// The headless converter and the desktop program call it once at start.
+// Installs the handlers, with nothing held back; a signal the process was
+// told to ignore stays ignored. The headless converter and the desktop
+// program call it once at start.
 void InstallTemporaryFileCleanup();
+
+// Once a finished file takes its target's place the run is done, and the
+// process must end with that run's own status, not as interrupted: from
+// HoldInterruptions, called just before the rename, a signal (POSIX) or a
+// console event (EndProcessWithoutTemporaryFiles) waits. When the rename
+// fails, ReleaseInterruptions lets one that came meanwhile end the process
+// now; after a rename that succeeded it waits until the process ends on its
+// own. Calls pair up, so several writers may hold at once.
+void HoldInterruptions();
+void ReleaseInterruptions();
 
 #ifdef _WIN32
 // Held while a temporary file is not marked for deletion on close.
 std::mutex& TemporaryFileCommitLock();
 
 // Ends the process at once with nExitCode, its temporary files deleted by
-// the system; a file taking its place first finishes doing so. Safe from any
-// thread.
-[[noreturn]] void EndProcessWithoutTemporaryFiles(unsigned nExitCode);
+// the system; a file taking its place first finishes doing so. Returns only
+// while interruptions are held: the process then goes on to end with the
+// run's own status, or with nExitCode if the file does not take its place
+// after all. Safe from any thread.
+void EndProcessWithoutTemporaryFiles(unsigned nExitCode);
 #endif
 
 // Lists one file for removal at a signal while it lives.

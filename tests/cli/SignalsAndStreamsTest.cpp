@@ -191,7 +191,12 @@ TEST_F(SignalsAndStreams, AConversionKilledAtAnyMomentLeavesNoTemporaryFile) {
                 }
                 EXPECT_EQ(left, std::vector<std::string>{kind.pszPriceFile});
                 const std::string strLeft = test::ReadFileBytes(strPriceFile);
-                EXPECT_TRUE(strLeft == kind.strComplete || (bOlder && strLeft == "older")) << strLeft.substr(0, 40);
+                // Ended by the signal, it changed nothing; a run that put its
+                // file in place ends with its own status.
+                if (ended.bExited)
+                    EXPECT_EQ(strLeft, kind.strComplete) << strLeft.substr(0, 40);
+                else
+                    EXPECT_TRUE(bOlder && strLeft == "older") << strLeft.substr(0, 40);
                 std::filesystem::remove(strPriceFile);
             }
         }

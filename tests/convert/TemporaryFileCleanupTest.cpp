@@ -1,5 +1,6 @@
 // A signal that ends the process while a temporary file has a name removes
-// that file first; the process still ends by the signal.
+// that file first; the process still ends by the signal. From the moment the
+// file takes its place the run is done, and ends as it would have.
 
 #include "TestSupport.h"
 #include "files/TemporaryFileCleanup.h"
@@ -15,43 +16,71 @@
 namespace tarvex {
 namespace {
 
-// Sends the process a signal at a chosen step, the file still unfinished.
+// Where the process gets its signal while the run writes the file.
+enum class SignalAt {
+    Write,            // a row is written: the file is unfinished
+    NamedToReplace,   // the whole file has a temporary name beside the older one
+    Replace,          // the file is taking the older one's place
+    FolderSync,       // in place, its folder not yet synced
+};
+
+// Sends the process a signal at a chosen step; failAt makes a call fail as well.
 class SignalAtStep : public test::FailingFileSystem {
 public:
-    SignalAtStep(Step step, int nSignal) : FailingFileSystem(Step::None), m_step(step), m_nSignal(nSignal) {}
+    SignalAtStep(SignalAt at, int nSignal, Step failAt = Step::None)
+        : FailingFileSystem(failAt), m_at(at), m_nSignal(nSignal) {}
 
     bool Write(std::FILE* pFile, const char* pData, std::size_t nSize) override {
         const bool bWritten = FailingFileSystem::Write(pFile, pData, nSize);
-        if (m_step == Step::Write) std::raise(m_nSignal);
+        if (m_at == SignalAt::Write) std::raise(m_nSignal);
         return bWritten;
     }
+    bool Link(std::FILE* pFile, const std::filesystem::path& path) override {
+        const bool bLinked = FailingFileSystem::Link(pFile, path);
+        if (m_at == SignalAt::NamedToReplace && bLinked && path.filename() != "a006price.txt") std::raise(m_nSignal);
+        return bLinked;
+    }
     bool Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) override {
-        if (m_step == Step::Replace) std::raise(m_nSignal);
+        if (m_at == SignalAt::Replace) std::raise(m_nSignal);
         return FailingFileSystem::Replace(pFile, from, to);
+    }
+    bool SyncFolder(const std::filesystem::path& folder) override {
+        if (m_at == SignalAt::FolderSync) std::raise(m_nSignal);
+        return FailingFileSystem::SyncFolder(folder);
     }
 
 private:
-    Step m_step;
+    SignalAt m_at;
     int m_nSignal;
 };
+
+using Step = test::FailingFileSystem::Step;
 
 struct SignalCase {
     const char* pszName;
     int nSignal;
-    test::FailingFileSystem::Step step;
+    SignalAt at;
     bool bNamed;    // named from the start, else named only to replace the older file
     bool bIgnored;  // the process was started with the signal ignored
+    Step failAt;    // a file call that fails as well
+    bool bEndsBySignal;  // else the run ends with its own status: the new file in place
 };
 
 void PrintTo(const SignalCase& value, std::ostream* pStream) { *pStream << value.pszName; }
 
-using Step = test::FailingFileSystem::Step;
 const SignalCase kSignalCases[] = {
-    {"termWhileWriting", SIGTERM, Step::Write, true, false},
-    {"interruptWhileWriting", SIGINT, Step::Write, true, false},
-    {"hangUpWhileWriting", SIGHUP, Step::Write, true, false},
-    {"termBetweenNamingAndReplacing", SIGTERM, Step::Replace, false, false},
-    {"ignoredHangUpStaysIgnored", SIGHUP, Step::Write, true, true},
+    {"termWhileWriting", SIGTERM, SignalAt::Write, true, false, Step::None, true},
+    {"interruptWhileWriting", SIGINT, SignalAt::Write, true, false, Step::None, true},
+    {"hangUpWhileWriting", SIGHUP, SignalAt::Write, true, false, Step::None, true},
+    {"termBetweenNamingAndReplacing", SIGTERM, SignalAt::NamedToReplace, false, false, Step::None, true},
+    {"ignoredHangUpStaysIgnored", SIGHUP, SignalAt::Write, true, true, Step::None, false},
+    // From the rename on the run is done: it ends as it would have.
+    {"termWhileReplacing", SIGTERM, SignalAt::Replace, true, false, Step::None, false},
+    {"interruptWhileReplacingTheUnnamedFile", SIGINT, SignalAt::Replace, false, false, Step::None, false},
+    {"termBeforeTheFolderSync", SIGTERM, SignalAt::FolderSync, true, false, Step::None, false},
+    {"hangUpBeforeTheFolderSync", SIGHUP, SignalAt::FolderSync, false, false, Step::None, false},
+    // A replace that fails changed nothing: the signal ends the process then.
+    {"termWhileAReplaceFails", SIGTERM, SignalAt::Replace, true, false, Step::Replace, true},
 };
 
 class TemporaryFileCleanup : public testing::TestWithParam<SignalCase> {};
@@ -71,18 +100,19 @@ TEST_P(TemporaryFileCleanup, RemovesTheNamedFileAndEndsByTheSignal) {
     if (pid == 0) {
         if (signalCase.bIgnored) std::signal(signalCase.nSignal, SIG_IGN);
         InstallTemporaryFileCleanup();
-        SignalAtStep fileSystem(signalCase.step, signalCase.nSignal);
+        SignalAtStep fileSystem(signalCase.at, signalCase.nSignal, signalCase.failAt);
         fileSystem.bNamedTemporaryFiles = signalCase.bNamed;
         test::FakePlatform platform;
         platform.desktop = desktop;
         const ConversionOutcome outcome = RunPriceConversion(strReport, platform, fileSystem);
-        _exit(outcome == ConversionOutcome::Completed && !fileSystem.temporaryNames.empty() ? 0 : 1);
+        const bool bTold = !platform.messages.empty() && platform.messages.back().strText == test::CompletionMessage(1);
+        _exit(outcome == ConversionOutcome::Completed && bTold && !fileSystem.temporaryNames.empty() ? 0 : 1);
     }
     int nStatus = 0;
     ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
     EXPECT_EQ(test::ListFolder(desktop.string()), std::vector<std::string>{"a006price.txt"});
-    if (signalCase.bIgnored) {
-        ASSERT_TRUE(WIFEXITED(nStatus));
+    if (!signalCase.bEndsBySignal) {
+        ASSERT_TRUE(WIFEXITED(nStatus)) << "ended by signal " << WTERMSIG(nStatus);
         EXPECT_EQ(WEXITSTATUS(nStatus), 0);
         EXPECT_EQ(test::ReadFileBytes((desktop / "a006price.txt").string()), "707,1.00\r\n");
     } else {
@@ -110,7 +140,7 @@ TEST(TemporaryFileCleanupAfterKill, TheNextRunRemovesTheKilledRunsFile) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        SignalAtStep fileSystem(test::FailingFileSystem::Step::Write, SIGKILL);
+        SignalAtStep fileSystem(SignalAt::Write, SIGKILL);
         fileSystem.bNamedTemporaryFiles = true;
         run(fileSystem);
         _exit(0);
