@@ -2,6 +2,7 @@
 
 #include "CliPlatform.h"
 #include "CommandLine.h"
+#include "run/DesktopFolderLookup.h"
 #include "run/HelpText.h"
 #include "run/Messages.h"
 #include "run/PriceConversion.h"
@@ -33,14 +34,30 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
 
     CliPlatform::DesktopLookup desktopLookup = findDesktopFolder;
     if (commandLine.outputDir) {
-        auto refuse = [&](const MessageText& row) {
-            WriteMessage(out, err, MakeMessage(row, row.pszText + ShownPath(*commandLine.outputDir)));
+        auto refuse = [&](const MessageText& row, const std::string& strReason = {}) {
+            std::string strText = row.pszText;
+            const std::size_t nReason = strText.find("%s");
+            if (nReason != std::string::npos) strText.replace(nReason, 2, strReason);
+            WriteMessage(out, err, MakeMessage(row, strText + ShownPath(*commandLine.outputDir)));
             return kExitStopped;
         };
         std::error_code error;
         const fs::path outputDir = fs::absolute(*commandLine.outputDir, error);
-        if (error || !fs::exists(outputDir, error)) return refuse(messages::kOutputFolderMissing);
-        if (!fs::is_directory(outputDir, error)) return refuse(messages::kOutputFolderNotAFolder);
+        if (error) return refuse(messages::kOutputFolderUnreachable, error.message());
+        // The same rule as for the desktop folder, with the folder as given in the words.
+        const DesktopFolderLookup lookup = DesktopFolderLookup::Check(outputDir);
+        switch (lookup.Status()) {
+            case DesktopFolderStatus::Found:
+                break;
+            case DesktopFolderStatus::Unreachable:
+                return refuse(messages::kOutputFolderUnreachable, lookup.SystemReason());
+            case DesktopFolderStatus::NotAFolder:
+                return refuse(messages::kOutputFolderNotAFolder);
+            case DesktopFolderStatus::NotNamed:
+            case DesktopFolderStatus::Relative:
+            case DesktopFolderStatus::Missing:
+                return refuse(messages::kOutputFolderMissing);
+        }
         desktopLookup = [outputDir] { return DesktopFolderLookup::Check(outputDir); };
     }
 

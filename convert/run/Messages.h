@@ -67,6 +67,9 @@ inline constexpr MessageText kOutputFolderMissing{MessageMeaning::Refusal, Messa
                                                   "The output folder does not exist: "};
 inline constexpr MessageText kOutputFolderNotAFolder{MessageMeaning::Refusal, MessageIcon::Error,
                                                      "The output folder is not a folder: "};
+// printf format: the system's reason replaces %s.
+inline constexpr MessageText kOutputFolderUnreachable{MessageMeaning::Refusal, MessageIcon::Error,
+                                                      "The output folder cannot be reached (%s): "};
 
 inline constexpr MessageText kNoDesktopFolder{MessageMeaning::Stop, MessageIcon::Error,
                                               "Cannot determine desktop folder.",

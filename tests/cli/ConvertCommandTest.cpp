@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include "ShellDesktopFolder.h"
+#else
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -209,6 +211,33 @@ TEST_F(ConvertCommand, StopsAndRefusals) {
         EXPECT_TRUE(test::ListFolder(Desktop()).empty()) << stop.pszName;
     }
 }
+
+#ifndef _WIN32
+// A folder the system can't look into is not a missing one: the reason is
+// the system's own.
+TEST_F(ConvertCommand, AnOutputFolderThatCannotBeReachedSaysWhy) {
+    std::filesystem::create_directory_symlink("loop", m_dir.Path() / "loop");
+    std::filesystem::create_directories(m_dir.Path() / "closed/out");
+    std::filesystem::permissions(m_dir.Path() / "closed", std::filesystem::perms::none);
+    struct Case {
+        std::string strFolder;
+        std::string strReason;
+    };
+    std::vector<Case> cases = {{m_dir / "loop/out", "Too many levels of symbolic links"},
+                               {m_dir / (std::string(300, 'x') + "/out"), "File name too long"}};
+    // Root enters any folder.
+    if (geteuid() != 0) cases.push_back({m_dir / "closed/out", "Permission denied"});
+    for (const Case& unreachable : cases) {
+        const ProcessRun run = Convert({"--output-dir", unreachable.strFolder, Report("a006.xml")});
+        EXPECT_EQ(run.nExit, 1);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "tarvex-convert: The output folder cannot be reached (" + unreachable.strReason +
+                                  "): " + unreachable.strFolder + "\n");
+    }
+    std::filesystem::permissions(m_dir.Path() / "closed", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(test::ListFolder(m_dir / "closed/out").empty());
+}
+#endif
 
 // A name that would rewrite the terminal's line to read as success reaches
 // it escaped. Windows allows no control characters in a file name, so there
