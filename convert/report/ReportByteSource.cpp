@@ -68,7 +68,14 @@ bool SameContentStamp(const struct stat& before, const struct stat& after) {
            same(before.st_mtim, after.st_mtim) && same(before.st_ctim, after.st_ctim);
 }
 
+int SystemFileStatus(int nFd, struct stat* pInfo) { return ::fstat(nFd, pInfo); }
+
 }  // namespace
+
+ReportFileStatusCall& ReportFileStatus() {
+    static ReportFileStatusCall pfnStatus = SystemFileStatus;
+    return pfnStatus;
+}
 
 ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
     m_pHandle.reset();
@@ -81,8 +88,9 @@ ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
     auto pHandle = std::make_unique<Handle>();
     pHandle->nFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (pHandle->nFd < 0) return OpenFailure(errno);
-    if (::fstat(pHandle->nFd, &pHandle->before) != 0 || !S_ISREG(pHandle->before.st_mode))
-        return NotRegular(pHandle->before.st_mode);
+    if (ReportFileStatus()(pHandle->nFd, &pHandle->before) != 0)
+        return SystemFailure(ReportReadStatus::CannotRead, errno);
+    if (!S_ISREG(pHandle->before.st_mode)) return NotRegular(pHandle->before.st_mode);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(pHandle->nFd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint: a longer read-ahead
 #endif
@@ -111,8 +119,9 @@ bool ReportFileSource::Seek(std::uint64_t nOffset) {
 
 ReportReadResult ReportFileSource::Finish() {
     struct stat after {};
-    if (!m_pHandle || ::fstat(m_pHandle->nFd, &after) != 0 || !SameContentStamp(m_pHandle->before, after))
-        return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead);
+    if (!m_pHandle) return SystemFailure(ReportReadStatus::CannotRead, EBADF);
+    if (ReportFileStatus()(m_pHandle->nFd, &after) != 0) return SystemFailure(ReportReadStatus::CannotRead, errno);
+    if (!SameContentStamp(m_pHandle->before, after)) return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead);
     return {};
 }
 #else
@@ -168,8 +177,10 @@ ReportReadResult ReportFileSource::Open(const std::filesystem::path& path) {
     pHandle->hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (pHandle->hFile == INVALID_HANDLE_VALUE) return OpenFailure(ErrnoFromWindowsError(GetLastError()));
-    if (GetFileType(pHandle->hFile) != FILE_TYPE_DISK || !ReadContentStamp(pHandle->hFile, pHandle->before) ||
-        (pHandle->before.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (GetFileType(pHandle->hFile) != FILE_TYPE_DISK) return MakeReportReadFailure(ReportReadStatus::NotRegularFile);
+    if (!ReadContentStamp(pHandle->hFile, pHandle->before))
+        return SystemFailure(ReportReadStatus::CannotRead, ErrnoFromWindowsError(GetLastError()));
+    if (pHandle->before.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return MakeReportReadFailure(ReportReadStatus::NotRegularFile);
     m_pHandle = std::move(pHandle);
     return {};
@@ -197,8 +208,10 @@ bool ReportFileSource::Seek(std::uint64_t nOffset) {
 
 ReportReadResult ReportFileSource::Finish() {
     ContentStamp after;
-    if (!m_pHandle || !ReadContentStamp(m_pHandle->hFile, after) || !SameContentStamp(m_pHandle->before, after))
-        return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead);
+    if (!m_pHandle) return SystemFailure(ReportReadStatus::CannotRead, EBADF);
+    if (!ReadContentStamp(m_pHandle->hFile, after))
+        return SystemFailure(ReportReadStatus::CannotRead, ErrnoFromWindowsError(GetLastError()));
+    if (!SameContentStamp(m_pHandle->before, after)) return MakeReportReadFailure(ReportReadStatus::ChangedWhileRead);
     return {};
 }
 #endif

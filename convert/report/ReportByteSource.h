@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace tarvex {
 
 class ReportByteSource {
@@ -70,6 +74,13 @@ private:
     struct Handle;
     std::unique_ptr<Handle> m_pHandle;
 };
+
+#ifndef _WIN32
+// fstat, as the report file is checked with at its opening and at its end;
+// reached only through here, so a test can make it fail.
+using ReportFileStatusCall = int (*)(int nFd, struct stat* pInfo);
+ReportFileStatusCall& ReportFileStatus();
+#endif
 
 // Stands in front of another source: a UTF-16 report (DetectUtf16 on its
 // first bytes) is handed out as the UTF-8 it holds, without its mark, and

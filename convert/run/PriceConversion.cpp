@@ -123,12 +123,17 @@ ConversionOutcome Stop(IConversionPlatform& platform, const MessageText& row, co
     return Stop(platform, MakeMessage(row, row.pszText + strReason));
 }
 
-// "Cannot read the report file: " and the reason; the command line also names the report.
-Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
-    const std::string strReason = read.Description();
+// "Cannot read the report file: " and the reason; the command line also names
+// the report, when there is one.
+Message ReportUnreadableMessage(const std::string& strReason, const std::filesystem::path& reportPath) {
     Message message = MakeMessage(messages::kReportUnreadable, messages::kReportUnreadable.pszText + strReason + ".");
-    message.strCommandLineText = "Cannot read the report file " + ShownPath(reportPath) + ": " + strReason + ".";
+    if (!reportPath.empty())
+        message.strCommandLineText = "Cannot read the report file " + ShownPath(reportPath) + ": " + strReason + ".";
     return message;
+}
+
+Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesystem::path& reportPath) {
+    return ReportUnreadableMessage(read.Description(), reportPath);
 }
 
 // The effective date of an XML kind, asked once the report is known to be
@@ -213,13 +218,14 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
 }
 
 // The run's boundary: nothing thrown gets past it. Whatever was half built
-// has been released on the way out, so nothing is written.
+// has been released on the way out, so nothing is written. report: the
+// report's path as the messages name it, empty while there is none.
 template <typename Body>
-ConversionOutcome Guarded(IConversionPlatform& platform, Body body) {
+ConversionOutcome Guarded(IConversionPlatform& platform, const std::filesystem::path& report, Body body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
-        return Stop(platform, messages::kReportUnreadable, "there is not enough memory to convert it.");
+        return Stop(platform, ReportUnreadableMessage("there is not enough memory to convert it", report));
     } catch (const std::exception& error) {
         return Stop(platform, messages::kUnexpectedFailure, std::string(error.what()) + ".");
     }
@@ -228,8 +234,8 @@ ConversionOutcome Guarded(IConversionPlatform& platform, Body body) {
 // One run at a time, inside the boundary: whatever a second one was given,
 // it is told that the first is still going.
 template <typename Body>
-ConversionOutcome AloneAndGuarded(IConversionPlatform& platform, Body body) {
-    return Guarded(platform, [&] {
+ConversionOutcome AloneAndGuarded(IConversionPlatform& platform, const std::filesystem::path& report, Body body) {
+    return Guarded(platform, report, [&] {
         const RunInProgress run;
         if (!run.Owner()) return Stop(platform, messages::kRunInProgress);
         return body();
@@ -244,14 +250,16 @@ ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& p
 
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return AloneAndGuarded(platform, [&] {
+    std::filesystem::path report = paths.size() == 1 ? paths.front() : std::filesystem::path();
+    return AloneAndGuarded(platform, report, [&] {
         if (paths.size() != 1) return Stop(platform, messages::kOnlyOneFile);
         // A file manager always gives the full path; a command line may not.
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(paths.front(), error);
         if (error)
-            return Stop(platform, messages::kReportUnreadable,
-                        "its path cannot be made absolute (" + error.message() + ").");
+            return Stop(platform,
+                        ReportUnreadableMessage("its path cannot be made absolute (" + error.message() + ")", report));
+        report = absolute;
         return Run(absolute, platform, fileSystem);
     });
 }
@@ -262,7 +270,7 @@ ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, I
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return AloneAndGuarded(platform, [&] { return Run(droppedPath, platform, fileSystem); });
+    return AloneAndGuarded(platform, droppedPath, [&] { return Run(droppedPath, platform, fileSystem); });
 }
 
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 // file is written whole or not at all.
 
 #include "TestSupport.h"
+#include "report/ReportByteSource.h"
 #include "run/PriceConversion.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 
 namespace tarvex {
 namespace {
@@ -328,6 +330,58 @@ TEST_F(ConversionRun, TheSystemsReasonFollowsTheOpenFailure) {
     EXPECT_EQ(RunPriceConversion(Report("a006.xml"), m_platform, readOnly), ConversionOutcome::Stopped);
     EXPECT_EQ(OnlyMessage(),
               "Failed to Open Output file. Cannot create a file in the output folder (Read-only file system).");
+}
+
+// Memory that ran out somewhere in the run.
+class OutOfMemoryAtWrite : public test::FailingFileSystem {
+public:
+    OutOfMemoryAtWrite() : FailingFileSystem(Step::None) {}
+    bool Write(std::FILE*, const char*, std::size_t) override { throw std::bad_alloc(); }
+};
+
+#ifndef _WIN32
+// Makes the nFailAt-th look at the open report's status fail with EIO.
+class ReportStatusFails {
+public:
+    explicit ReportStatusFails(int nFailAt) : m_pfnSaved(ReportFileStatus()) {
+        s_nLeft = nFailAt;
+        ReportFileStatus() = [](int nFd, struct stat* pInfo) {
+            if (--s_nLeft == 0) {
+                errno = EIO;
+                return -1;
+            }
+            return ::fstat(nFd, pInfo);
+        };
+    }
+    ~ReportStatusFails() { ReportFileStatus() = m_pfnSaved; }
+
+private:
+    static inline int s_nLeft = 0;
+    ReportFileStatusCall m_pfnSaved;
+};
+#endif
+
+// The reason is the cause, and the command line's text names the report.
+TEST_F(ConversionRun, AReportThatCannotBeReadIsToldItsCause) {
+    const std::string strReport = Report("a006.xml");
+    const auto told = [&](const std::string& strReason) {
+        EXPECT_EQ(OnlyMessage(), "Cannot read the report file: " + strReason + ".");
+        EXPECT_EQ(m_platform.messages.back().strCommandLineText,
+                  "Cannot read the report file " + strReport + ": " + strReason + ".");
+        EXPECT_TRUE(test::ListFolder(Desktop()).empty());
+        m_platform.messages.clear();
+    };
+    OutOfMemoryAtWrite outOfMemory;
+    EXPECT_EQ(RunPriceConversion(strReport, m_platform, outOfMemory), ConversionOutcome::Stopped);
+    told("there is not enough memory to convert it");
+#ifndef _WIN32
+    for (const int nFailAt : {1, 2}) {  // at the opening, at the end
+        SCOPED_TRACE(nFailAt);
+        const ReportStatusFails failing(nFailAt);
+        EXPECT_EQ(Convert(strReport), ConversionOutcome::Stopped);
+        told("it cannot be read (Input/output error)");
+    }
+#endif
 }
 
 TEST_F(ConversionRun, NoTemporaryFileIsLeftWhileAStopIsShown) {
