@@ -76,12 +76,13 @@ bool RenameOpenFile(HANDLE hFile, const std::wstring& strTo) {
     return SetFileInformationByHandle(hFile, FileRenameInfo, pRename, static_cast<DWORD>(buffer.size())) != 0;
 }
 
-// Whether some program has the file open without letting others delete it,
-// as a spreadsheet holds the CSV file it shows.
+// Whether some program has the file open, as a spreadsheet holds the CSV
+// file it shows. Sharing nothing, the open fails while any other handle
+// reads, writes or deletes it, also one that lets others delete it: a file
+// open even so can't be replaced.
 bool IsOpenElsewhere(const std::filesystem::path& path) {
-    const HANDLE hFile =
-        CreateFileW(ExtendedLengthPath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE hFile = CreateFileW(ExtendedLengthPath(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (hFile != INVALID_HANDLE_VALUE) {
         CloseHandle(hFile);
         return false;

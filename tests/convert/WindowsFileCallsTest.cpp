@@ -34,15 +34,16 @@ DWORD ListedAttributes(const fs::path& path) {
 }
 
 // Opens a file as a sync client does (reading, others may read and write,
-// nobody may delete) and holds it on a thread of its own for a while.
+// nobody may delete, unless nShare says otherwise) and holds it on a thread
+// of its own for a while.
 class HeldFile {
 public:
-    HeldFile(const fs::path& path, std::chrono::milliseconds holdFor) {
+    HeldFile(const fs::path& path, std::chrono::milliseconds holdFor, DWORD nShare = FILE_SHARE_READ | FILE_SHARE_WRITE) {
         std::promise<bool> opened;
         std::future<bool> isOpen = opened.get_future();
-        m_thread = std::thread([path, holdFor, &opened] {
-            const HANDLE hFile = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_thread = std::thread([path, holdFor, nShare, &opened] {
+            const HANDLE hFile =
+                CreateFileW(path.c_str(), GENERIC_READ, nShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             opened.set_value(hFile != INVALID_HANDLE_VALUE);
             std::this_thread::sleep_for(holdFor);
             if (hFile != INVALID_HANDLE_VALUE) CloseHandle(hFile);
@@ -114,20 +115,25 @@ TEST_F(WindowsFileCalls, AnOlderFileHeldForAMomentIsWaitedFor) {
     EXPECT_EQ(test::ListFolder(m_dir.Path()), std::vector<std::string>{"a006price.txt"});
 }
 
+// Whether the holder lets others delete the file or not, it holds it.
 TEST_F(WindowsFileCalls, AnOlderFileHeldLongerIsToldAsInUse) {
-    std::FILE* pFile = WriteOpen("new");
-    ASSERT_NE(pFile, nullptr);
-    {
-        const HeldFile held(m_target, 3000ms);
-        const auto start = std::chrono::steady_clock::now();
-        errno = 0;
-        EXPECT_FALSE(RealFileSystem().Replace(pFile, m_temporary, m_target));
-        EXPECT_EQ(errno, EBUSY);
-        EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);  // it waited before giving up
+    for (const DWORD nShare : {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE),
+                               DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+        SCOPED_TRACE("sharing " + std::to_string(nShare));
+        std::FILE* pFile = WriteOpen("new");
+        ASSERT_NE(pFile, nullptr);
+        {
+            const HeldFile held(m_target, 3000ms, nShare);
+            const auto start = std::chrono::steady_clock::now();
+            errno = 0;
+            EXPECT_FALSE(RealFileSystem().Replace(pFile, m_temporary, m_target));
+            EXPECT_EQ(errno, EBUSY);
+            EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);  // it waited before giving up
+        }
+        RealFileSystem().Close(pFile);
+        EXPECT_EQ(test::ReadFileBytes(m_target), "older");
+        EXPECT_EQ(test::ListFolder(m_dir.Path()), std::vector<std::string>{"a006price.txt"});
     }
-    RealFileSystem().Close(pFile);
-    EXPECT_EQ(test::ReadFileBytes(m_target), "older");
-    EXPECT_EQ(test::ListFolder(m_dir.Path()), std::vector<std::string>{"a006price.txt"});
 }
 
 TEST_F(WindowsFileCalls, RemovingWaitsForAMomentaryHolder) {
