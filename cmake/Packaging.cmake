@@ -19,6 +19,10 @@ if(TARGET Tarvex)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT tarvex)
         install(FILES ${_tarvex_resources}/${TARVEX_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tarvex)
+        # The report's own type, which the desktop entry names; the system's
+        # trigger of shared-mime-info rebuilds its database from the folder.
+        install(FILES ${_tarvex_resources}/${TARVEX_APP_ID}.mime.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${TARVEX_APP_ID}.xml COMPONENT tarvex)
         # The true-colour images of the icon group and the scalable drawing,
         # under the name the desktop entry asks for.
         foreach(_size 16 32 48)
