@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include "AccessibleTexts.h"
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "MessageBox.h"
@@ -54,6 +55,7 @@ CEffectiveDate::CEffectiveDate(QWidget* pParent) : QDialog(pParent) {
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pLabel->setGeometry(FitTextWidth(MapDialogRect(kDateLabel, units),
                                      pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
+    DescribeDateDialog(*this, *m_pOk, *m_pCancel, *m_ctlCalendar, *pLabel);
 
     // A fixed frame: the layout is in dialog units, not in a layout manager.
     FitOnScreen(sizeClient, pParent);

@@ -71,12 +71,13 @@ CTarvexApp::CTarvexApp() = default;
 
 CTarvexApp::~CTarvexApp() = default;
 
-int CTarvexApp::Run(int& argc, char** argv) {
+void CTarvexApp::NameApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION));
-    // Docks and task bars find the desktop entry by it (on Wayland it is the
-    // window's app id); X11 finds the entry by the window's class, the
-    // application name, which the entry names as its StartupWMClass.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+}
+
+int CTarvexApp::Run(int& argc, char** argv) {
+    NameApplication();
     QCommandLineParser parser;
     DescribeCommandLine(parser);
     switch (AsksOnlyForText(argc, argv)) {

@@ -30,6 +30,13 @@ public:
     // exit code.
     int Run(int& argc, char** argv);
 
+    // The names the desktop knows the program by, set before the Qt
+    // application is made: the version, and the desktop file name that docks
+    // and task bars find the desktop entry by (on Wayland the window's app
+    // id). X11 finds the entry by the window's class, the application name,
+    // which the entry names as its StartupWMClass.
+    static void NameApplication();
+
     // Shows the main window, modal to the application; the event loop ends
     // when the window ends (a finished conversion, Enter or Esc).
     void InitInstance();

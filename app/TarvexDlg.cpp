@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "AccessibleTexts.h"
 #include "DesktopFolder.h"
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
@@ -107,6 +108,7 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pLabel->setGeometry(FitTextWidth(MapDialogRect(kMainLabel, units),
                                      pLabel->fontMetrics().horizontalAdvance(pLabel->text()), sizeClient.width()));
+    DescribeMainWindow(*this, *pLabel);
 
     setFixedSize(sizeClient);
 

@@ -72,6 +72,7 @@ private slots:
     void helpAndVersionPrintWithoutAWindow();
     void noDisplayGivesOneLineAndExitOne();
     void unknownOptionNamesItselfOnceAndExitsTwo();
+    void desktopFileNameIsTheDesktopEntrys();
     void chooserTakesOneReportFromTheDocumentsFolder();
 };
 
@@ -167,6 +168,20 @@ void TestStartup::noDisplayGivesOneLineAndExitOne() {
     QCOMPARE(run.stdErr, QByteArray("Tarvex cannot open its window: no display can be reached. "
                                     "To convert without one, use tarvex-convert.\n"));
     QCOMPARE(run.stdOut, QByteArray());
+}
+
+void TestStartup::desktopFileNameIsTheDesktopEntrys() {
+    // The window's class, which the entry's StartupWMClass names, is read
+    // from a real window under X11 (check-accessibility).
+    tarvex::CTarvexApp::NameApplication();
+    const QString strName = QGuiApplication::desktopFileName();
+    QCOMPARE(strName, QStringLiteral("org.tarvex.Tarvex"));
+    const QDir resources(QStringLiteral(TARVEX_ICON_DIR "/.."));
+    QVERIFY2(QFile::exists(resources.filePath(strName + QStringLiteral(".desktop"))), qPrintable(strName));
+    QFile metainfo(resources.filePath(strName + QStringLiteral(".metainfo.xml")));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly));
+    QVERIFY(
+        metainfo.readAll().contains("<launchable type=\"desktop-id\">" + strName.toUtf8() + ".desktop</launchable>"));
 }
 
 void TestStartup::chooserTakesOneReportFromTheDocumentsFolder() {
