@@ -1,7 +1,8 @@
 #include "forms/XmlPrinter.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace tarvex {
 namespace {
@@ -11,87 +12,145 @@ bool IsHexDigit(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <
 // Names, values and texts are escaped byte by byte: & < > " ' as entities,
 // bytes below 0x20 as "&#xHH;", everything else unchanged. A complete
 // hexadecimal character reference ("&#xA9;") passes through as written.
-bool NeedsEscape(unsigned char ch) {
-    return ch < 0x20 || ch == '&' || ch == '<' || ch == '>' || ch == '"' || ch == '\'';
-}
+struct EscapeTable {
+    bool bEscaped[256] = {};
+    constexpr EscapeTable() {
+        for (int ch = 0; ch < 0x20; ++ch) bEscaped[ch] = true;
+        for (unsigned char ch : {'&', '<', '>', '"', '\''}) bEscaped[ch] = true;
+    }
+};
+constexpr EscapeTable kEscapeTable;
+
+bool NeedsEscape(unsigned char ch) { return kEscapeTable.bEscaped[ch]; }
 
 // The printed text is gathered in a fixed buffer (a price document has
 // hundreds of thousands of small pieces) and handed to the sink a buffer at a
 // time.
 class PrintBuffer {
 public:
-    explicit PrintBuffer(XmlPrintSink& sink) : m_sink(sink) { m_strText.resize(kCapacity); }
+    explicit PrintBuffer(XmlPrintSink& sink) : m_sink(sink), m_pText(new char[kCapacity]) {}
 
     void Append(const char* pData, std::size_t nSize) {
-        if (m_nSize + nSize > kCapacity) {
-            Flush();
-            if (nSize > kCapacity) {
-                m_sink.Write(std::string_view(pData, nSize));
-                return;
-            }
+        if (nSize > kCapacity - m_nSize) {
+            AppendLarge(pData, nSize);
+            return;
         }
-        std::memcpy(&m_strText[m_nSize], pData, nSize);
+        std::memcpy(m_pText.get() + m_nSize, pData, nSize);
         m_nSize += nSize;
     }
     void Append(std::string_view strText) { Append(strText.data(), strText.size()); }
-    void Append(char ch) { Append(&ch, 1); }
+    void Append(char ch) {
+        if (m_nSize == kCapacity) Flush();
+        m_pText[m_nSize++] = ch;
+    }
     void AppendBlanks(std::size_t nCount) {
         static const std::string kBlanks(256, ' ');
         for (; nCount > kBlanks.size(); nCount -= kBlanks.size()) Append(kBlanks);
         Append(kBlanks.data(), nCount);
     }
     void AppendEscaped(std::string_view strText) {
-        for (std::size_t i = 0; i < strText.size();) {
+        // Room for the text as if every byte were escaped, so that it is
+        // stored without a check of the room left.
+        if (strText.size() > (kCapacity - m_nSize) / kLongestEscape) {
+            Flush();
+            if (strText.size() > kCapacity / kLongestEscape) {
+                AppendEscapedInPieces(strText);
+                return;
+            }
+        }
+        const char* const pData = strText.data();
+        const std::size_t nSize = strText.size();
+        char* p = m_pText.get() + m_nSize;
+        for (std::size_t i = 0;;) {
             // Bytes that need no escape are copied a run at a time.
             std::size_t nRunEnd = i;
-            while (nRunEnd < strText.size() && !NeedsEscape(static_cast<unsigned char>(strText[nRunEnd]))) ++nRunEnd;
-            Append(strText.data() + i, nRunEnd - i);
-            if (nRunEnd == strText.size()) return;
-            i = nRunEnd + AppendEscapedByte(strText, nRunEnd);
+            while (nRunEnd < nSize && !NeedsEscape(static_cast<unsigned char>(pData[nRunEnd]))) ++nRunEnd;
+            std::memcpy(p, pData + i, nRunEnd - i);
+            p += nRunEnd - i;
+            if (nRunEnd == nSize) break;
+            const std::size_t nCovered = EscapeLength(strText, nRunEnd);
+            p = WriteEscape(strText, nRunEnd, nCovered, p);
+            i = nRunEnd + nCovered;
         }
+        m_nSize = static_cast<std::size_t>(p - m_pText.get());
     }
     void Flush() {
-        if (m_nSize) m_sink.Write(std::string_view(m_strText.data(), m_nSize));
+        if (m_nSize) m_sink.Write(std::string_view(m_pText.get(), m_nSize));
         m_nSize = 0;
     }
 
 private:
     static constexpr std::size_t kCapacity = 64 * 1024;
 
-    // Writes the escape of the byte at i; returns how many bytes it covered.
-    std::size_t AppendEscapedByte(std::string_view strText, std::size_t i) {
+    void AppendLarge(const char* pData, std::size_t nSize) {
+        Flush();
+        if (nSize > kCapacity) {
+            m_sink.Write(std::string_view(pData, nSize));
+            return;
+        }
+        std::memcpy(m_pText.get(), pData, nSize);
+        m_nSize = nSize;
+    }
+
+    // "&#xHH;" and "&quot;", the longest escapes of one byte; a reference
+    // passed through is never longer than the bytes it covers.
+    static constexpr std::size_t kLongestEscape = 6;
+
+    // A text longer than the buffer: runs that need no escape and single
+    // escapes appended one after the other.
+    void AppendEscapedInPieces(std::string_view strText) {
+        for (std::size_t i = 0; i < strText.size();) {
+            std::size_t nRunEnd = i;
+            while (nRunEnd < strText.size() && !NeedsEscape(static_cast<unsigned char>(strText[nRunEnd]))) ++nRunEnd;
+            Append(strText.data() + i, nRunEnd - i);
+            if (nRunEnd == strText.size()) return;
+            const std::size_t nCovered = EscapeLength(strText, nRunEnd);
+            if (nCovered > 1) {
+                Append(strText.data() + nRunEnd, nCovered);
+            } else {
+                char szEscape[kLongestEscape];
+                Append(szEscape, static_cast<std::size_t>(WriteEscape(strText, nRunEnd, 1, szEscape) - szEscape));
+            }
+            i = nRunEnd + nCovered;
+        }
+    }
+
+    // How many bytes the escape at i covers: a passed-through reference
+    // all of its own, any other byte itself.
+    static std::size_t EscapeLength(std::string_view strText, std::size_t i) {
+        if (strText[i] != '&') return 1;
+        const std::size_t nLength = PassedThroughReferenceLength(strText, i);
+        return nLength ? nLength : 1;
+    }
+
+    // Writes the escape of the nCovered bytes at i to p; returns the end.
+    static char* WriteEscape(std::string_view strText, std::size_t i, std::size_t nCovered, char* p) {
+        const auto put = [&p](std::string_view strEscape) {
+            std::memcpy(p, strEscape.data(), strEscape.size());
+            return p + strEscape.size();
+        };
         const unsigned char ch = static_cast<unsigned char>(strText[i]);
         switch (ch) {
             case '&':
-                if (const std::size_t nLength = PassedThroughReferenceLength(strText, i)) {
-                    Append(strText.data() + i, nLength);
-                    return nLength;
-                }
-                Append("&amp;");
-                return 1;
+                return put(nCovered > 1 ? strText.substr(i, nCovered) : std::string_view("&amp;"));
             case '<':
-                Append("&lt;");
-                return 1;
+                return put("&lt;");
             case '>':
-                Append("&gt;");
-                return 1;
+                return put("&gt;");
             case '"':
-                Append("&quot;");
-                return 1;
+                return put("&quot;");
             case '\'':
-                Append("&apos;");
-                return 1;
+                return put("&apos;");
             default: {
-                char szReference[8];
-                std::snprintf(szReference, sizeof szReference, "&#x%02X;", ch);
-                Append(szReference, 6);
-                return 1;
+                static constexpr char kHexDigits[] = "0123456789ABCDEF";
+                const char szReference[6] = {'&', '#', 'x', kHexDigits[ch >> 4], kHexDigits[ch & 0xF], ';'};
+                return put(std::string_view(szReference, sizeof szReference));
             }
         }
     }
 
     XmlPrintSink& m_sink;
-    std::string m_strText;
+    std::unique_ptr<char[]> m_pText;
     std::size_t m_nSize = 0;
 };
 
@@ -106,13 +165,14 @@ constexpr std::string_view kLineEnd = "\r\n";
 bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata; }
 
 void AppendAttribute(const char* pszName, const char* pszValue, PrintBuffer& out) {
+    const std::string_view strValue(pszValue);
     // A value holding a double quote goes between single quotes.
-    const char chQuote = std::strchr(pszValue, '"') ? '\'' : '"';
+    const char chQuote = strValue.find('"') != std::string_view::npos ? '\'' : '"';
     out.Append(' ');
     out.AppendEscaped(pszName);
     out.Append('=');
     out.Append(chQuote);
-    out.AppendEscaped(pszValue);
+    out.AppendEscaped(strValue);
     out.Append(chQuote);
 }
 

@@ -1,4 +1,5 @@
 #include "forms/XmlDocWriter.h"
+#include "forms/XmlPrinter.h"
 
 #include "TestSupport.h"
 
@@ -101,6 +102,74 @@ TEST_P(AttributeEscape, PrintsEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(Values, AttributeEscape, testing::ValuesIn(kEscapeCases),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// The items after a price document's first are printed from their values:
+// each value as the document printer prints it.
+TEST_P(AttributeEscape, ElementPrinterPrintsTheSame) {
+    test::StringSink sink;
+    XmlElementPrinter printer(sink);
+    printer.PrintStartTag(1, "r", {{"v", GetParam().pszValue}}, true);
+    printer.Flush();
+    EXPECT_EQ(sink.strText, std::string("    <r v=") + GetParam().pszPrinted + " />\r\n");
+}
+
+// Escaped as the rules say, a byte at a time.
+std::string EscapedByTheRules(const std::string& strValue) {
+    std::string strOut;
+    for (std::size_t i = 0; i < strValue.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(strValue[i]);
+        const std::size_t nReference = PassedThroughReferenceLength(strValue, i);
+        if (nReference) {
+            strOut.append(strValue, i, nReference);
+            i += nReference - 1;
+        } else if (ch == '&') {
+            strOut += "&amp;";
+        } else if (ch == '<') {
+            strOut += "&lt;";
+        } else if (ch == '>') {
+            strOut += "&gt;";
+        } else if (ch == '"') {
+            strOut += "&quot;";
+        } else if (ch == '\'') {
+            strOut += "&apos;";
+        } else if (ch < 0x20) {
+            static const char kHex[] = "0123456789ABCDEF";
+            strOut += "&#x";
+            strOut += kHex[ch >> 4];
+            strOut += kHex[ch & 0xF];
+            strOut += ';';
+        } else {
+            strOut += static_cast<char>(ch);
+        }
+    }
+    return strOut;
+}
+
+// Values longer than the printer's buffer, and references and escapes lying
+// across its ends, whichever printer prints them.
+TEST(XmlDocWriter, ValuesLongerThanTheBufferPrintWhole) {
+    const std::string kPieces[] = {"plain text ", "&#xA9;", "<&>", "\x01\x1F", "'", "&#x1f600;", "&#x12"};
+    for (std::size_t nLength : {10000u, 10923u, 70000u, 200000u}) {
+        std::string strValue;
+        for (std::size_t i = 0; strValue.size() < nLength; i = (i + 3) % std::size(kPieces))
+            strValue += kPieces[i];
+        // One reference as long as the buffer, passed through whole.
+        if (nLength == 200000u) strValue += "&#x" + std::string(70000, '0') + "41;";
+        const std::string strExpected = "<r v=\"" + EscapedByTheRules(strValue) + "\" />\r\n";
+
+        CXmlDocWriter writer;
+        writer.CreateDocument("r");
+        writer.SetElementAttribute(writer.GetRoot(), "v", strValue.c_str());
+        EXPECT_EQ(Printed(writer), "<?xml version=\"1.0\" ?>\r\n" + strExpected) << nLength;
+
+        test::StringSink sink;
+        XmlElementPrinter printer(sink);
+        printer.Write(std::string(65530, '-'));  // the buffer nearly full
+        printer.PrintStartTag(0, "r", {{"v", strValue.c_str()}}, true);
+        printer.Flush();
+        EXPECT_EQ(sink.strText, std::string(65530, '-') + strExpected) << nLength;
+    }
+}
 
 TEST(XmlDocWriter, TextIsEscapedLikeValues) {
     CXmlDocWriter writer;
