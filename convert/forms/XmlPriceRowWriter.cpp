@@ -2,6 +2,7 @@
 
 #include "forms/XmlPrinter.h"
 
+#include <iterator>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -41,20 +42,59 @@ void XmlPriceRowWriter::AddAndPrintItem(const PriceRow& row) {
     PrintDocumentAround(item);
 }
 
+namespace {
+
+// The lines the document printer gives the Item that AddAndPrintItem builds.
+void PrintItemLines(XmlElementPrinter& printer, std::size_t nDepth, const char* const (&values)[4],
+                    const char* pszEffectiveDate) {
+    printer.PrintStartTag(nDepth, "Item", {{"itemcode", values[0]}, {"recordtype", "C"}});
+    printer.PrintStartTag(nDepth + 1, "Costs", {});
+    printer.PrintStartTag(nDepth + 2, "Cost",
+                          {{"ordercode", values[1]},
+                           {"receivingunitsize", values[2]},
+                           {"amount", values[3]},
+                           {"startdate", pszEffectiveDate}},
+                          true);
+    printer.PrintEndTag(nDepth + 1, "Costs");
+    printer.PrintEndTag(nDepth, "Item");
+}
+
+// The values of a row in the order PrintItemLines takes them.
+constexpr std::string PriceRow::*kItemValues[] = {&PriceRow::strItemCode, &PriceRow::strOrderCode,
+                                                  &PriceRow::strReceivingUnitFlag, &PriceRow::strAmount};
+
+}  // namespace
+
+// The item's lines printed once with a mark for each value, cut at the marks:
+// every item is then its values between the same pieces.
+void XmlPriceRowWriter::CutItemLines() {
+    struct StringSink : XmlPrintSink {
+        void Write(std::string_view strPiece) override { strText += strPiece; }
+        std::string strText;
+    } printed;
+    XmlElementPrinter printer(printed);
+    PrintItemLines(printer, kItemDepth, {"#0#", "#1#", "#2#", "#3#"}, m_strEffectiveDate.c_str());
+    printer.Flush();
+    std::string_view strRest = printed.strText;
+    for (std::size_t i = 0; i < std::size(kItemValues); ++i) {
+        const std::string strMark = "\"#" + std::to_string(i) + "#\"";
+        const std::size_t nMark = strRest.find(strMark);
+        m_itemPieces[i] = strRest.substr(0, nMark);
+        strRest.remove_prefix(nMark + strMark.size());
+    }
+    m_itemPieces[std::size(kItemValues)] = strRest;
+}
+
 // Every item after the first, printed as the document printer prints the
 // one AddAndPrintItem builds, without building it.
 void XmlPriceRowWriter::PrintItem(const PriceRow& row) {
     try {
-        m_items.PrintStartTag(kItemDepth, "Item", {{"itemcode", row.strItemCode.c_str()}, {"recordtype", "C"}});
-        m_items.PrintStartTag(kItemDepth + 1, "Costs", {});
-        m_items.PrintStartTag(kItemDepth + 2, "Cost",
-                              {{"ordercode", row.strOrderCode.c_str()},
-                               {"receivingunitsize", row.strReceivingUnitFlag.c_str()},
-                               {"amount", row.strAmount.c_str()},
-                               {"startdate", m_strEffectiveDate.c_str()}},
-                              true);
-        m_items.PrintEndTag(kItemDepth + 1, "Costs");
-        m_items.PrintEndTag(kItemDepth, "Item");
+        if (m_itemPieces.back().empty()) CutItemLines();
+        for (std::size_t i = 0; i < std::size(kItemValues); ++i) {
+            m_items.Write(m_itemPieces[i]);
+            m_items.PrintAttributeValue(row.*kItemValues[i]);
+        }
+        m_items.Write(m_itemPieces.back());
     } catch (const std::bad_alloc&) {
         m_printed.status = XmlDocWriteStatus::OutOfMemory;
     }

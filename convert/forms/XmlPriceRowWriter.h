@@ -17,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <string>
 
 namespace tarvex {
@@ -43,6 +44,7 @@ private:
     void AddAndPrintItem(const PriceRow& row);
     void PrintDocumentAround(pugi::xml_node item);
     void PrintItem(const PriceRow& row);
+    void CutItemLines();
 
     CXmlDocWriter m_writer;
     pugi::xml_node m_group;
@@ -55,6 +57,7 @@ private:
         AtomicFileWriter& file;
     } m_sink;
     XmlElementPrinter m_items;
+    std::array<std::string, 5> m_itemPieces;  // an item's text around its four values; empty until the second
     std::string m_strTail;  // what follows the items; empty until the first is printed
     XmlDocWriteResult m_printed;
 };

@@ -164,16 +164,19 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata; }
 
-void AppendAttribute(const char* pszName, const char* pszValue, PrintBuffer& out) {
-    const std::string_view strValue(pszValue);
+void AppendAttributeValue(std::string_view strValue, PrintBuffer& out) {
     // A value holding a double quote goes between single quotes.
     const char chQuote = strValue.find('"') != std::string_view::npos ? '\'' : '"';
-    out.Append(' ');
-    out.AppendEscaped(pszName);
-    out.Append('=');
     out.Append(chQuote);
     out.AppendEscaped(strValue);
     out.Append(chQuote);
+}
+
+void AppendAttribute(const char* pszName, const char* pszValue, PrintBuffer& out) {
+    out.Append(' ');
+    out.AppendEscaped(pszName);
+    out.Append('=');
+    AppendAttributeValue(pszValue, out);
 }
 
 void AppendAttributes(pugi::xml_node element, PrintBuffer& out) {
@@ -302,6 +305,10 @@ void XmlElementPrinter::PrintEndTag(std::size_t nDepth, const char* pszName) {
     out.AppendBlanks(nDepth * 4);
     AppendEndTag(pszName, out);
     out.Append(kLineEnd);
+}
+
+void XmlElementPrinter::PrintAttributeValue(std::string_view strValue) {
+    AppendAttributeValue(strValue, m_pBuffer->out);
 }
 
 void XmlElementPrinter::Write(std::string_view strText) { m_pBuffer->out.Append(strText); }

@@ -45,6 +45,8 @@ public:
     void PrintStartTag(std::size_t nDepth, const char* pszName, std::initializer_list<Attribute> attributes,
                        bool bEmpty = false);
     void PrintEndTag(std::size_t nDepth, const char* pszName);
+    // An attribute's value as the start tags print it, quotes included.
+    void PrintAttributeValue(std::string_view strValue);
     // Text as it is.
     void Write(std::string_view strText);
     // Hands what is buffered to the sink.

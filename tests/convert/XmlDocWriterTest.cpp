@@ -1,4 +1,5 @@
 #include "forms/XmlDocWriter.h"
+#include "forms/XmlPriceRowWriter.h"
 #include "forms/XmlPrinter.h"
 
 #include "TestSupport.h"
@@ -168,6 +169,44 @@ TEST(XmlDocWriter, ValuesLongerThanTheBufferPrintWhole) {
         printer.PrintStartTag(0, "r", {{"v", strValue.c_str()}}, true);
         printer.Flush();
         EXPECT_EQ(sink.strText, std::string(65530, '-') + strExpected) << nLength;
+    }
+}
+
+// A price document's first item is built and printed with the document, the
+// others printed from their values: each the same text for the same values.
+TEST(XmlDocWriter, ItemsFromValuesPrintAsTheBuiltItem) {
+    std::vector<const char*> values{"", "707", "1"};
+    for (const EscapeCase& escape : kEscapeCases) values.push_back(escape.pszValue);
+    for (const char* pszValue : values) {
+        SCOPED_TRACE(pszValue);
+        test::TempDir dir;
+        AtomicFileWriter file(dir / "dm01price.xml");
+        ASSERT_TRUE(file.Open());
+        XmlPriceRowWriter items(file, "06/01/2014");
+        PriceRow values;
+        values.strItemCode = pszValue;
+        values.strOrderCode = std::string(pszValue) + "o";
+        values.strReceivingUnitFlag = pszValue;
+        values.strAmount = std::string("a") + pszValue;
+        // The values, no values, and the same again: the first built, the rest not.
+        for (int i = 0; i < 4; ++i) {
+            PriceRow row = i % 2 == 0 ? values : PriceRow{};
+            items.WriteRow(row);
+        }
+        ASSERT_TRUE(items.EndDocument());
+        ASSERT_TRUE(file.Commit());
+        const std::string strText = test::ReadFileBytes(dir / "dm01price.xml");
+        // The items' texts, each from its start tag to the next.
+        std::vector<std::string> printed;
+        for (std::size_t i = strText.find("        <Item "); i != std::string::npos;) {
+            const std::size_t nNext = strText.find("        <Item ", i + 1);
+            printed.push_back(strText.substr(i, (nNext == std::string::npos ? strText.find("    </Group>") : nNext) - i));
+            i = nNext;
+        }
+        ASSERT_EQ(printed.size(), 4u);
+        EXPECT_EQ(printed[2], printed[0]);
+        EXPECT_NE(printed[1], printed[0]);
+        EXPECT_EQ(printed[3], printed[1]);
     }
 }
 
