@@ -5,7 +5,7 @@
 namespace tarvex::cli {
 
 const char* const kUsage =
-    "usage: tarvex-convert [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT\n"
+    "usage: tarvex-convert [--check] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT\n"
     "       tarvex-convert --help | --version\n";
 
 namespace {
@@ -49,6 +49,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 commandLine.outputDir = PathFromText(strValue);
             else
                 commandLine.effectiveDate = strValue;
+            continue;
+        }
+        if (!bOptionsEnded && strArgument == "--check") {
+            if (commandLine.bCheck) return UsageError("--check is given twice");
+            commandLine.bCheck = true;
             continue;
         }
         if (!bOptionsEnded && strArgument == "--") {

@@ -1,6 +1,6 @@
 #pragma once
 // The headless converter's command line:
-//   tarvex-convert [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT
+//   tarvex-convert [--check] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT
 //   tarvex-convert --help | --version
 
 #include <filesystem>
@@ -16,6 +16,7 @@ struct CommandLine {
     std::filesystem::path report;
     std::optional<std::filesystem::path> outputDir;
     std::optional<std::string> effectiveDate;
+    bool bCheck = false;     // --check: tell what a run would, write nothing
     std::string strProblem;  // for UsageError
 };
 

@@ -14,13 +14,22 @@
 
 namespace tarvex::cli {
 
+namespace {
+
+const char* const kCheckHelp =
+    "--check reads the report and applies every rule as a run does, prints what the run would\n"
+    "print (the error rows too) and writes nothing; no date is needed. Its exit status: 0 the\n"
+    "report converts cleanly, 3 the price file would hold error rows, 1 it is refused.\n";
+
+}  // namespace
+
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                       const std::function<DesktopFolderLookup()>& findDesktopFolder) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
-            out << CommandLineHelpText() << '\n' << kUsage << '\n' << ExitStatusHelp();
+            out << CommandLineHelpText() << kCheckHelp << '\n' << kUsage << '\n' << ExitStatusHelp();
             return kExitCompleted;
         case CommandLine::Action::Version:
             out << "tarvex-convert " << TARVEX_VERSION << '\n';
@@ -63,7 +72,11 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
 
     // The core applies every rule: the path made absolute, the kind, the date.
     CliPlatform platform(out, err, desktopLookup, commandLine.effectiveDate);
-    switch (HandleDroppedFiles({commandLine.report}, platform)) {
+    const std::vector<fs::path> reports{commandLine.report};
+    const ConversionOutcome outcome =
+        commandLine.bCheck ? CheckDroppedFiles(reports, platform) : HandleDroppedFiles(reports, platform);
+    if (commandLine.bCheck && outcome != ConversionOutcome::Stopped) out << kCheckedNothingWritten << '\n';
+    switch (outcome) {
         case ConversionOutcome::Completed:
             return kExitCompleted;
         case ConversionOutcome::CompletedWithErrorRows:

@@ -13,6 +13,9 @@
 
 namespace tarvex::cli {
 
+// The line a check ends with on stdout, after what the run would have shown.
+inline constexpr const char* kCheckedNothingWritten = "Checked only: no price file was written.";
+
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                       const std::function<DesktopFolderLookup()>& findDesktopFolder);
 

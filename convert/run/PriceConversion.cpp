@@ -145,7 +145,31 @@ std::optional<EffectiveDateCheck> AskEffectiveDate(IConversionPlatform& platform
     return CheckEffectiveDate(*date);
 }
 
-ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem) {
+// Where the rows of a check go: nowhere. For the XML kinds the four values
+// the price document takes are emptied as its writer empties them, so that
+// the rows after are held to the rule with the values a run gives them.
+class DiscardedPriceRows final : public PriceRowWriter {
+public:
+    explicit DiscardedPriceRows(PriceFileKind kind) : m_bXml(IsXmlKind(kind)) {}
+    void WriteRow(PriceRow& row) override {
+        if (!m_bXml) return;
+        row.strItemCode.clear();
+        row.strOrderCode.clear();
+        row.strReceivingUnitFlag.clear();
+        row.strAmount.clear();
+    }
+
+private:
+    bool m_bXml;
+};
+
+enum class RunMode {
+    Convert,  // the price file is written
+    Check,    // every rule but the price file's own, and nothing is written
+};
+
+ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem,
+                      RunMode mode) {
     const PriceFileKind kind = DetectPriceFileKind(droppedPath);
     if (kind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
@@ -155,22 +179,27 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     if (NameSameFile(droppedPath, outputPath)) return Stop(platform, messages::kDroppedPriceFile);
 
     // Opening refuses a read-only target, so that happens before the report is read.
-    AtomicFileWriter priceFile(outputPath, fileSystem);
-    if (!priceFile.Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(priceFile.ErrorText()));
+    std::optional<AtomicFileWriter> priceFile;
+    if (mode == RunMode::Convert) {
+        priceFile.emplace(outputPath, fileSystem);
+        if (!priceFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(priceFile->ErrorText()));
+    }
     // No temporary file stays beside the target while a stop message is up.
     auto stopAfterOpen = [&](const Message& message) {
-        priceFile.Abandon();
+        if (priceFile) priceFile->Abandon();
         return Stop(platform, message);
     };
 
     // Read once and checked before the date is asked: a broken report never
     // shows the calendar. Text rows go straight into the temporary file; the
-    // rows of the XML kinds wait in the spool for the date.
+    // rows of the XML kinds wait in the spool for the date; a check's go nowhere.
     std::optional<TextPriceStream> textStream;
     std::optional<TextPriceRowWriter> textRows;
     XmlRowSpool xmlSpool;
-    PriceRowWriter& rows = IsXmlKind(kind) ? static_cast<PriceRowWriter&>(xmlSpool)
-                                           : textRows.emplace(textStream.emplace(priceFile), kind);
+    DiscardedPriceRows discardedRows(kind);
+    PriceRowWriter& rows = !priceFile        ? static_cast<PriceRowWriter&>(discardedRows)
+                           : IsXmlKind(kind) ? static_cast<PriceRowWriter&>(xmlSpool)
+                                             : textRows.emplace(textStream.emplace(*priceFile), kind);
     std::optional<EightBitCharset> charset;
     std::optional<CheckedPriceRowWriter> checkedRows;
     std::int32_t nEntryCount = 0;
@@ -188,12 +217,22 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     const std::vector<PriceRowError>& errorRows = checkedRows ? checkedRows->ErrorRows() : noErrorRows;
     const std::size_t nErrorRows = checkedRows ? checkedRows->ErrorRowCount() : 0;
 
+    if (!priceFile) {
+        // A check needs no date; one that is given is held to the rule.
+        if (IsXmlKind(kind)) {
+            const std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
+            if (date && !*date) return Stop(platform, MakeMessage(date->Refusal()));
+        }
+        platform.ShowMessage(CompletionMessage(nEntryCount, errorRows, nErrorRows));
+        return nErrorRows == 0 ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
+    }
+
     std::optional<XmlPriceRowWriter> xmlRows;
     if (IsXmlKind(kind)) {
         std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
         if (!date) return stopAfterOpen(MakeMessage(messages::kEffectiveDateMissing));
         if (!*date) return stopAfterOpen(MakeMessage(date->Refusal()));
-        xmlRows.emplace(priceFile, std::move(date->strDate));
+        xmlRows.emplace(*priceFile, std::move(date->strDate));
         std::string strError;
         if (!xmlSpool.Replay([&](PriceRow& row) { xmlRows->WriteRow(row); }, strError))
             return stopAfterOpen(
@@ -206,8 +245,8 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
             return stopAfterOpen(MakeMessage(messages::kPriceFileWriteFailed,
                                              messages::kPriceFileWriteFailed.pszText + printed.Description() + "."));
     }
-    const bool bCommitted = priceFile.Commit();
-    const FileWriteResult written = priceFile.Result();
+    const bool bCommitted = priceFile->Commit();
+    const FileWriteResult written = priceFile->Result();
     if (!bCommitted) return Stop(platform, WriteFailedMessage(written, written.strError, outputPath));
 
     Message completion = CompletionMessage(nEntryCount, errorRows, nErrorRows);
@@ -242,14 +281,9 @@ ConversionOutcome AloneAndGuarded(IConversionPlatform& platform, const std::file
     });
 }
 
-}  // namespace
-
-ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform) {
-    return HandleDroppedFiles(paths, platform, RealFileSystem());
-}
-
-ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
-                                     FileSystem& fileSystem) {
+// The one-file rule, then the run for that file's absolute path.
+ConversionOutcome HandleFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                              FileSystem& fileSystem, RunMode mode) {
     std::filesystem::path report = paths.size() == 1 ? paths.front() : std::filesystem::path();
     return AloneAndGuarded(platform, report, [&] {
         if (paths.size() != 1) return Stop(platform, messages::kOnlyOneFile);
@@ -260,8 +294,23 @@ ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& p
             return Stop(platform,
                         ReportUnreadableMessage("its path cannot be made absolute (" + error.message() + ")", report));
         report = absolute;
-        return Run(absolute, platform, fileSystem);
+        return Run(absolute, platform, fileSystem, mode);
     });
+}
+
+}  // namespace
+
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform) {
+    return HandleDroppedFiles(paths, platform, RealFileSystem());
+}
+
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                                     FileSystem& fileSystem) {
+    return HandleFiles(paths, platform, fileSystem, RunMode::Convert);
+}
+
+ConversionOutcome CheckDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform) {
+    return HandleFiles(paths, platform, RealFileSystem(), RunMode::Check);
 }
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform) {
@@ -270,7 +319,8 @@ ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, I
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return AloneAndGuarded(platform, droppedPath, [&] { return Run(droppedPath, platform, fileSystem); });
+    return AloneAndGuarded(platform, droppedPath,
+                           [&] { return Run(droppedPath, platform, fileSystem, RunMode::Convert); });
 }
 
 }  // namespace tarvex

@@ -26,6 +26,14 @@ ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& p
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
                                      FileSystem& fileSystem);
 
+// What converting the files would show, and nothing written: every rule of
+// the run (the one-file rule, the kind, the desktop folder, the report read
+// and each row held to the row check) but the price file's own, which is
+// neither opened nor written. An XML kind needs no date; one the platform
+// gives is held to the date rule. The completion message is the one a run
+// would show; the main window is not ended.
+ConversionOutcome CheckDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform);
+
 // Runs one conversion of the report at droppedPath (taken whole, any length).
 // One run at a time: a run started while another is in progress (from inside
 // its date dialog or a message box) is refused.

@@ -433,6 +433,75 @@ TEST_F(ConvertCommand, ErrorRowsExitThree) {
               std::string::npos);
 }
 
+// --check tells what a run would and writes nothing: every kind, clean and
+// with error rows (the XML kinds' rows carry their values over as in a run),
+// the dm01 report with no date, with an accepted and with a refused one.
+TEST_F(ConvertCommand, CheckTellsWhatARunWouldAndWritesNothing) {
+    const std::string strErrorRows = test::ReportWithObjects(
+        test::ReportObject("prdnum1", "3&quot;11") + test::ReportObject("num11", "12,50") +
+        test::ReportObject("cusprdnum1", "707") + test::ReportObject("num11", "1.00") +
+        test::ReportObject("cusprdnum1", "808") + test::ReportObject("cusprdnum1", "7&#10;&#x1B;[2J"));
+    const struct {
+        const char* pszName;
+        const char* pszReport;
+        std::string strBytes;
+        std::vector<std::string> dateOptions;
+        int nExit;
+    } kCases[] = {
+        {"a006 clean", "a006-week.xml", kReport, {}, 0},
+        {"a005 clean", "a005-week.xml", kReport, {}, 0},
+        {"a021 clean", "a021-week.xml", kReport, {}, 0},
+        {"dm01 clean, no date", "dm01-week.xml", kReport, {}, 0},
+        {"dd01 clean, a Sunday", "dd01-week.xml", kReport, {"--effective-date", "06/01/2014"}, 0},
+        {"a006 error rows", "a006-rows.xml", strErrorRows, {}, 3},
+        {"a005 error rows", "a005-rows.xml", strErrorRows, {}, 3},
+        {"dm01 error rows, no date", "dm01-rows.xml", strErrorRows, {}, 3},
+        {"dm01 error rows, a Sunday", "dm01-rows.xml", strErrorRows, {"--effective-date", "06/01/2014"}, 3},
+        {"dm01, a Monday", "dm01-week.xml", kReport, {"--effective-date", "06/02/2014"}, 1},
+        {"no kind code", "week.xml", kReport, {}, 1},
+        {"not a report", "a006-broken.xml", "<FormattedReport><FormattedAreaPair>", {}, 1},
+    };
+    const std::string strOlder = "older price file\r\n";
+    for (const auto& check : kCases) {
+        SCOPED_TRACE(check.pszName);
+        std::filesystem::remove_all(Desktop());
+        std::filesystem::create_directories(Desktop());
+        for (const char* pszPriceFile : {"a006price.txt", "a005price.csv", "dm01price.xml", "dd01price.xml"})
+            test::WriteFileBytes(Desktop() + "/" + pszPriceFile, strOlder);
+        const std::string strReport = Report(check.pszReport, check.strBytes);
+        std::vector<std::string> arguments = {"--check"};
+        arguments.insert(arguments.end(), check.dateOptions.begin(), check.dateOptions.end());
+        arguments.push_back(strReport);
+        const ProcessRun checked = Convert(arguments);
+        EXPECT_EQ(checked.nExit, check.nExit) << checked.strErr;
+        // Nothing written: the older files as they were, and nothing beside them.
+        EXPECT_EQ(test::ListFolder(Desktop()).size(), 4u);
+        for (const char* pszPriceFile : {"a006price.txt", "a005price.csv", "dm01price.xml", "dd01price.xml"})
+            EXPECT_EQ(test::ReadFileBytes(Desktop() + "/" + pszPriceFile), strOlder) << pszPriceFile;
+
+        // What the run prints, given the date it needs.
+        std::vector<std::string> runArguments = {"--effective-date", "06/01/2014"};
+        if (!check.dateOptions.empty()) runArguments = check.dateOptions;
+        runArguments.push_back(strReport);
+        const ProcessRun run = Convert(runArguments);
+        EXPECT_EQ(run.nExit, check.nExit) << run.strErr;
+        EXPECT_EQ(checked.strErr, run.strErr);
+        if (check.nExit == 1)
+            EXPECT_EQ(checked.strOut, "");
+        else
+            EXPECT_EQ(checked.strOut, run.strOut + "Checked only: no price file was written.\n");
+    }
+}
+
+TEST_F(ConvertCommand, CheckIsInTheHelpAndTakenOnce) {
+    const ProcessRun help = Convert({"--help"});
+    EXPECT_NE(help.strOut.find("usage: tarvex-convert [--check] "), std::string::npos) << help.strOut;
+    EXPECT_NE(help.strOut.find("--check reads the report"), std::string::npos) << help.strOut;
+    const ProcessRun twice = Convert({"--check", "--check", Report("a006-week.xml")});
+    EXPECT_EQ(twice.nExit, 2);
+    EXPECT_EQ(twice.strErr.rfind("tarvex-convert: --check is given twice\n", 0), 0u) << twice.strErr;
+}
+
 TEST_F(ConvertCommand, DashDashEndsOptions) {
     const ProcessRun run = Convert({"--", Report("-a006.xml")});
     EXPECT_EQ(run.nExit, 0) << run.strErr;
