@@ -9,7 +9,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-
 namespace tarvex {
 
 namespace {
@@ -30,9 +29,9 @@ void DescribePart(QCalendarWidget& calendar, const char* pszObjectName, const QS
 }  // namespace
 
 void DescribeMainWindow(QDialog& window, QLabel& dropArea) {
-    const QString strHow =
-        Text("Drop the report file exported from KVT here, or press Ctrl+O or double-click to choose it. "
-             "F1 tells where the price file is written.");
+    const QString strHow = Text(
+        "Drop the report file exported from KVT here, or press Ctrl+O or double-click to choose it. "
+        "F1 tells where the price file is written.");
     window.setAccessibleDescription(Text("Turns one exported price report into its price file on the desktop. ") +
                                     strHow);
     // The drop area takes the focus, so that a screen reader lands on it and
