@@ -243,6 +243,20 @@ TEST(EightBitCharset, NamesAndConversions) {
         {"ISO-8859-2", "ISO-8859-2", "\xA1", "\xC4\x84"},
         {"KOI8-R", "KOI8-R", "\xC1", "\xD0\xB0"},
         {"US-ASCII", "US-ASCII", "plain", "plain"},
+        // Names iconv (and so libxml2) gives these sets.
+        {"ISO_8859-1:1987", "ISO-8859-1", "\xE9", "\xC3\xA9"},
+        {"437", "IBM437", "\x80", "\xC3\x87"},
+        {"csPC8CodePage437", "IBM437", "\x80", "\xC3\x87"},
+        {"850", "IBM850", "\x90", "\xC3\x89"},
+        {"866", "IBM866", "\x80", "\xD0\x90"},
+        {"csIBM866", "IBM866", "\x80", "\xD0\x90"},
+        {"cskoi8r", "KOI8-R", "\xC1", "\xD0\xB0"},
+        {"koi8", "KOI8", "\xC1\x80", "\xD0\xB0\xEF\xBF\xBD"},  // no box drawing
+        // Mac OS Roman, under the names its readers use.
+        {"macintosh", "macintosh", "\x8E\xDB", "\xC3\xA9\xE2\x82\xAC"},
+        {"mac", "macintosh", "\x8E", "\xC3\xA9"},
+        {"x-mac-roman", "macintosh", "\x8E", "\xC3\xA9"},
+        {"csMacintosh", "macintosh", "\x8E", "\xC3\xA9"},
     };
     for (const auto& c : kCases) {
         const EightBitCharset charset = EightBitCharset::Named(c.pszDeclared);
