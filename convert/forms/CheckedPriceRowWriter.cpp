@@ -14,19 +14,32 @@ void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     const EightBitCharset* pCharset = m_charset ? &*m_charset : nullptr;
     const bool bXml = IsXmlKind(m_kind);
     std::string strReason = CheckPriceRow(m_kind, row, pCharset);
-    if (!strReason.empty() && ++m_nErrorRows <= kErrorRowsInABox)
+    const bool bError = !strReason.empty();
+    if (bError && ++m_nErrorRows <= kErrorRowsInABox)
         m_errorRows.push_back(
             {m_nRow, ShownValue(row.strItemCode, bXml ? nullptr : pCharset, 64), std::move(strReason)});
-    if (bXml) {
-        // The document has no encoding declaration, so it must be UTF-8
-        // throughout; the row is an error row already. Its writer empties
-        // these values after the row.
+    // Values in UTF-8 stay UTF-8 throughout the file (the document has no
+    // encoding declaration, so it must be): a byte that is not, which made the
+    // row an error row, becomes U+FFFD.
+    if (bError && !bXml && !pCharset) {
+        // The text forms leave the row as it is for the next item of the
+        // section, which is held to the check with the bytes as read.
+        PriceRow written = row;
+        for (std::string PriceRow::*pField : kEveryPriceRowField) ReplaceInvalidUtf8(written.*pField);
+        m_writer.WriteRow(written);
+        return;
+    }
+    if (bError && bXml) {
+        // The writer empties these values after the row.
         ReplaceInvalidUtf8(row.strItemCode);
         ReplaceInvalidUtf8(row.strOrderCode);
         ReplaceInvalidUtf8(row.strReceivingUnitFlag);
         ReplaceInvalidUtf8(row.strAmount);
     }
     m_writer.WriteRow(row);
+    // A value the writer emptied (the XML form takes four) has nothing left to tell.
+    for (std::size_t i = 0; i < std::size(kEveryPriceRowField); ++i)
+        if ((row.*kEveryPriceRowField[i]).empty()) row.readFaults[i] = 0;
 }
 
 }  // namespace tarvex

@@ -6,10 +6,14 @@
 #include "text/ShownValue.h"
 #include "text/Utf8.h"
 
+#include <array>
+#include <cstdio>
+
 namespace tarvex {
 namespace {
 
-// What a value holds that its form cannot carry; several may be set.
+// The classes of what a value may hold that a form cannot carry or that its
+// readers would misread; one bit each, told in this order.
 enum Fault : unsigned {
     kComma = 1u << 0,
     kCarriageReturn = 1u << 1,
@@ -21,43 +25,110 @@ enum Fault : unsigned {
     kLeadingQuote = 1u << 7,
     kReferenceText = 1u << 8,
     kUnheldReference = 1u << 9,
+    kLineSeparator = 1u << 10,
+    kReferenceToNoCharacter = 1u << 11,
+    kNotAReference = 1u << 12,
 };
 
-// What a text or CSV value in the report's 8-bit set holds that the set does
-// not define: a byte without a character (written as it is), or a reference
-// to a character the set lacks, which the reader leaves as written.
-unsigned CharsetFaults(std::string_view strValue, const EightBitCharset* pCharset) {
-    if (!pCharset) return 0;
-    unsigned nFaults = 0;
-    for (std::size_t i = 0; i < strValue.size(); ++i) {
-        const unsigned char ch = static_cast<unsigned char>(strValue[i]);
-        if (ch >= 0x80 && pCharset->IsKnown() && !pCharset->CodePointOf(ch)) nFaults |= kNotInCharset;
-        if (ch != '&') continue;
-        const CharacterReference reference = FindCharacterReference(strValue, i);
-        const char32_t nCodePoint = reference.nCodePoint;
-        if (reference.nLength && nCodePoint >= 0x80 && (nCodePoint < 0xD800 || nCodePoint > 0xDFFF) &&
-            !pCharset->ByteOf(nCodePoint))
-            nFaults |= kUnheldReference;
-    }
-    return nFaults;
+// Where a form holds a class against a value it writes.
+enum class Flagged : unsigned char {
+    Never,
+    InItemCode,    // only in the item code, which the forms write bare or as ="..."
+    InEveryValue,  // in every value the form writes (numbers are held to being numbers instead)
+};
+
+// One rule per class for every form: whether it makes the row an error row,
+// and what the file holds for it. The comma text writes the item code and the
+// amount, the CSV form seven values, the XML form the item code, the order
+// code, the receiving-unit flag and the amount.
+struct ClassRule {
+    Fault fault;
+    const char* pszWords;  // null: the words name the report's set
+    Flagged text, csv, xml;
+    const char* pszWritten;  // what the forms write for it
+};
+
+constexpr ClassRule kClassRules[] = {
+    {kComma, "a comma", Flagged::InItemCode, Flagged::InItemCode, Flagged::Never, "as it is"},
+    {kCarriageReturn, "a carriage return", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
+     "as it is (XML: &#x0D;)"},
+    {kLineFeed, "a line feed", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
+     "CR LF in the text forms (XML: &#x0A;)"},
+    {kDoubleQuote, "a double quote", Flagged::Never, Flagged::InEveryValue, Flagged::Never, "as it is (XML: &quot;)"},
+    {kLeadingQuote, "a double quote at its start", Flagged::InItemCode, Flagged::Never, Flagged::Never, "as it is"},
+    // Control characters below 0x20 but TAB, LF and CR, raw or referenced, a
+    // raw VT or FF (read as a blank), and U+FFFE and U+FFFF as raw UTF-8.
+    {kXmlDisallowed, "a character XML does not allow", Flagged::InEveryValue, Flagged::InEveryValue,
+     Flagged::InEveryValue, "as it is (XML: &#xHH;); VT and FF as a blank"},
+    // U+0085, U+2028 and U+2029 (and a byte that is one of them in the
+    // report's set): line ends to a reader that splits lines.
+    {kLineSeparator, "a line separator", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never, "as it is"},
+    // In a report read as UTF-8 (declared, by default or by its mark).
+    {kNotUtf8, "bytes that are not UTF-8", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
+     "U+FFFD for each such byte"},
+    {kNotInCharset, nullptr, Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
+     "as it is (XML: U+FFFD)"},
+    // A reference to a character the report's set lacks, in the set's forms.
+    {kUnheldReference, nullptr, Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never, "as written"},
+    // "&#0;", "&#xD800;", "&#56320;", "&#x110000;", "&#xFFFE;", in any base.
+    {kReferenceToNoCharacter, "a reference that names no character", Flagged::InEveryValue, Flagged::InEveryValue,
+     Flagged::InEveryValue, "as written (XML: hexadecimal ones as written, decimal ones as &amp;#...)"},
+    // "&eacute;", "&#65" without its ';', "&#X41;".
+    {kNotAReference, "a reference that is not XML", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
+     "as written (XML: &amp;...)"},
+    // Text such as "&#x41;", which the printer passes through as a reference.
+    {kReferenceText, "the text of a character reference", Flagged::Never, Flagged::Never, Flagged::InEveryValue,
+     "as written"},
+};
+
+enum class Form { Text, Csv, Xml };
+
+constexpr Flagged FlaggedIn(const ClassRule& rule, Form form) {
+    return form == Form::Text ? rule.text : form == Form::Csv ? rule.csv : rule.xml;
 }
 
-// The bytes that end a field or a line in the comma text and the CSV form.
-unsigned LineFaults(std::string_view strValue, bool bCommaSplits, bool bQuoteSplits, const EightBitCharset* pCharset) {
-    unsigned nFaults = CharsetFaults(strValue, pCharset);
-    for (char ch : strValue) {
-        if (static_cast<unsigned char>(ch) > ',') continue;  // letters and digits, most bytes
-        if (ch == '\r')
-            nFaults |= kCarriageReturn;
-        else if (ch == '\n')
-            nFaults |= kLineFeed;
-        else if (ch == ',' && bCommaSplits)
-            nFaults |= kComma;
-        else if (ch == '"' && bQuoteSplits)
-            nFaults |= kDoubleQuote;
+// The classes a form holds against its item code, or against its other values.
+struct FormMasks {
+    unsigned nItemCode = 0;
+    unsigned nOtherValues = 0;
+};
+
+constexpr FormMasks MasksOf(Form form) {
+    FormMasks masks;
+    for (const ClassRule& rule : kClassRules) {
+        const Flagged flagged = FlaggedIn(rule, form);
+        if (flagged != Flagged::Never) masks.nItemCode |= rule.fault;
+        if (flagged == Flagged::InEveryValue) masks.nOtherValues |= rule.fault;
     }
-    return nFaults;
+    return masks;
 }
+
+constexpr FormMasks kTextMasks = MasksOf(Form::Text);
+constexpr FormMasks kCsvMasks = MasksOf(Form::Csv);
+constexpr FormMasks kXmlMasks = MasksOf(Form::Xml);
+
+// Marks in the byte table for bytes that need a closer look.
+constexpr unsigned kMarkAmpersand = 1u << 30;
+constexpr unsigned kMarkNotAscii = 1u << 31;
+
+// The class of each byte on its own: 0 for letters, digits and most
+// punctuation, so that a plain value costs one lookup a byte.
+constexpr std::array<unsigned, 256> MakeByteClasses() {
+    std::array<unsigned, 256> classes{};
+    for (unsigned ch = 0; ch < 0x20; ++ch) classes[ch] = kXmlDisallowed;
+    classes['\t'] = 0;
+    classes['\r'] = kCarriageReturn;
+    classes['\n'] = kLineFeed;
+    classes[','] = kComma;
+    classes['"'] = kDoubleQuote;
+    classes['&'] = kMarkAmpersand;
+    for (unsigned ch = 0x80; ch < 0x100; ++ch) classes[ch] = kMarkNotAscii;
+    return classes;
+}
+
+constexpr std::array<unsigned, 256> kByteClasses = MakeByteClasses();
+
+bool IsLineSeparator(char32_t nCodePoint) { return nCodePoint == 0x85 || nCodePoint == 0x2028 || nCodePoint == 0x2029; }
 
 bool IsXmlCharacter(char32_t nCodePoint) {
     return nCodePoint == 0x9 || nCodePoint == 0xA || nCodePoint == 0xD ||
@@ -76,66 +147,94 @@ char32_t ReferencedCodePoint(std::string_view strReference) {
     return nCodePoint;
 }
 
-// What the printed document would hold that XML 1.0 does not allow or that
-// its readers would read as something else. The printer writes bytes below
-// 0x20 as references, which tab, CR and LF may be and the others may not, and
-// passes hexadecimal references through, so a reader sees the character where
-// the value holds the reference's text. Values are UTF-8; converted from
-// pCharset when given, where U+FFFD stands for a byte without a character.
-unsigned XmlFaults(std::string_view strValue, const EightBitCharset* pCharset) {
+// How a form's values are encoded: the report's 8-bit set (the text and CSV
+// forms of an 8-bit report), or UTF-8, converted from pCharset when given
+// (the XML forms; U+FFFD then stands for a byte the set has no character for).
+struct ValueEncoding {
+    Form form;
+    const EightBitCharset* pCharset;
+    bool bEightBit;
+};
+
+// What the character that starts at i holds, and how far it reaches.
+unsigned NotAsciiFaults(std::string_view strValue, std::size_t& i, const ValueEncoding& encoding) {
+    if (encoding.bEightBit) {
+        const char32_t nCodePoint = encoding.pCharset->CodePointOf(static_cast<unsigned char>(strValue[i++]));
+        if (!nCodePoint) return kNotInCharset;
+        return IsLineSeparator(nCodePoint) ? kLineSeparator : 0u;
+    }
+    const char32_t nCodePoint = DecodeUtf8(strValue, i);
+    if (nCodePoint == kInvalidUtf8) return kNotUtf8;
+    if (nCodePoint == U'\uFFFD' && encoding.pCharset) return kNotInCharset;
+    if (!IsXmlCharacter(nCodePoint)) return kXmlDisallowed;
+    return IsLineSeparator(nCodePoint) ? kLineSeparator : 0u;
+}
+
+// What the text from the '&' at i holds as reference text, and how far it reaches.
+unsigned AmpersandFaults(std::string_view strValue, std::size_t& i, const ValueEncoding& encoding) {
+    if (encoding.form == Form::Xml) {
+        // The printer passes "&#x...;" through: a reader sees the character.
+        const std::size_t nLength = PassedThroughReferenceLength(strValue, i);
+        if (!nLength) {
+            ++i;
+            return 0;
+        }
+        const char32_t nCodePoint = ReferencedCodePoint(strValue.substr(i, nLength));
+        i += nLength;
+        if (nCodePoint == 0 || nCodePoint == 0xFFFE || nCodePoint == 0xFFFF ||
+            (nCodePoint >= 0xD800 && nCodePoint <= 0xDFFF))
+            return kReferenceToNoCharacter;
+        return IsXmlCharacter(nCodePoint) ? kReferenceText : kXmlDisallowed;
+    }
+    // In the report's set, the reader leaves a reference to a character the
+    // set lacks as written.
+    const CharacterReference reference = FindCharacterReference(strValue, i);
+    ++i;
+    if (!encoding.bEightBit || !reference.nLength) return 0;
+    const char32_t nCodePoint = reference.nCodePoint;
+    if (nCodePoint >= 0x80 && (nCodePoint < 0xD800 || nCodePoint > 0xDFFF) && nCodePoint != 0xFFFE &&
+        nCodePoint != 0xFFFF && !encoding.pCharset->ByteOf(nCodePoint))
+        return kUnheldReference;
+    return 0;
+}
+
+// Every class a value holds, before the form's rule says which count.
+unsigned ValueFaults(std::string_view strValue, const ValueEncoding& encoding) {
     unsigned nFaults = 0;
     for (std::size_t i = 0; i < strValue.size();) {
-        const unsigned char ch = static_cast<unsigned char>(strValue[i]);
-        if (ch < 0x20) {
-            if (ch != '\t' && ch != '\n' && ch != '\r') nFaults |= kXmlDisallowed;
+        const unsigned nClass = kByteClasses[static_cast<unsigned char>(strValue[i])];
+        if (!nClass) {
             ++i;
-        } else if (ch == '&') {
-            const std::size_t nLength = PassedThroughReferenceLength(strValue, i);
-            if (nLength)
-                nFaults |=
-                    IsXmlCharacter(ReferencedCodePoint(strValue.substr(i, nLength))) ? kReferenceText : kXmlDisallowed;
-            i += nLength ? nLength : 1;
-        } else if (ch < 0x80) {
-            ++i;
+        } else if (nClass == kMarkNotAscii) {
+            nFaults |= NotAsciiFaults(strValue, i, encoding);
+        } else if (nClass == kMarkAmpersand) {
+            nFaults |= AmpersandFaults(strValue, i, encoding);
         } else {
-            const char32_t nCodePoint = DecodeUtf8(strValue, i);
-            if (nCodePoint == kInvalidUtf8)
-                nFaults |= kNotUtf8;
-            else if (nCodePoint == U'\uFFFD' && pCharset)
-                nFaults |= kNotInCharset;
-            else if (!IsXmlCharacter(nCodePoint))
-                nFaults |= kXmlDisallowed;
+            nFaults |= nClass;
+            ++i;
         }
     }
     return nFaults;
 }
 
+// The classes of what the reader could not give as meant.
+unsigned ReadFaults(std::uint8_t nReadFaults) {
+    unsigned nFaults = 0;
+    if (nReadFaults & kReadReferenceToNoCharacter) nFaults |= kReferenceToNoCharacter;
+    if (nReadFaults & kReadNotAReference) nFaults |= kNotAReference;
+    if (nReadFaults & kReadControlAsWhiteSpace) nFaults |= kXmlDisallowed;
+    return nFaults;
+}
+
 std::string FaultWords(unsigned nFault, const EightBitCharset* pCharset) {
-    switch (nFault) {
-        case kComma:
-            return "a comma";
-        case kCarriageReturn:
-            return "a carriage return";
-        case kLineFeed:
-            return "a line feed";
-        case kDoubleQuote:
-            return "a double quote";
-        case kXmlDisallowed:
-            return "a character XML does not allow";
-        case kNotUtf8:
-            return "bytes that are not UTF-8";
-        case kLeadingQuote:
-            return "a double quote at its start";
-        case kReferenceText:
-            return "the text of a character reference";
-        case kUnheldReference:
-            return "a character reference that " + (pCharset ? pCharset->Name() : std::string("its set")) +
-                   " has no character for";
-        default:
-            if (pCharset && pCharset->IsKnown()) return "a byte that " + pCharset->Name() + " has no character for";
-            return "a byte of " + (pCharset ? pCharset->Name() : std::string("an unknown character set")) +
-                   ", which cannot be converted to UTF-8";
-    }
+    if (nFault == kUnheldReference)
+        return "a character reference that " + (pCharset ? pCharset->Name() : std::string("its set")) +
+               " has no character for";
+    if (nFault == kNotInCharset)
+        return "a byte that " + (pCharset ? pCharset->Name() : std::string("its set")) + " has no character for";
+    for (const ClassRule& rule : kClassRules)
+        if (rule.fault == nFault && rule.pszWords) return rule.pszWords;
+    return "a character it cannot carry";
 }
 
 // An optional minus sign, digits, and at most one decimal point with digits after it.
@@ -155,13 +254,16 @@ bool IsPlainDecimal(std::string_view strValue) {
     return i == strValue.size();
 }
 
-// Collects the reasons of one row.
+// Collects the reasons of one row of one form.
 class Reasons {
 public:
-    // pCharset names the report's set in the words; values are shown
-    // converted from pShownFrom.
-    Reasons(const EightBitCharset* pCharset, const EightBitCharset* pShownFrom)
-        : m_pCharset(pCharset), m_pShownFrom(pShownFrom) {}
+    Reasons(const PriceRow& row, Form form, const EightBitCharset* pCharset)
+        : m_row(row),
+          m_masks(form == Form::Text  ? kTextMasks
+                  : form == Form::Csv ? kCsvMasks
+                                      : kXmlMasks),
+          m_encoding{form, pCharset, pCharset && form != Form::Xml},
+          m_pShownFrom(form == Form::Xml ? nullptr : pCharset) {}
 
     void Add(const std::string& strReason) {
         if (!m_strText.empty()) m_strText += "; ";
@@ -172,68 +274,82 @@ public:
         if (!nFaults) return;
         std::string strReason = std::string("the ") + pszField + " holds ";
         bool bFirst = true;
-        for (unsigned nFault = 1; nFault <= nFaults; nFault <<= 1) {
+        for (unsigned nFault = 1; nFault <= nFaults && nFault; nFault <<= 1) {
             if (!(nFaults & nFault)) continue;
             if (!bFirst) strReason += (nFaults & ~((nFault << 1) - 1)) ? ", " : " and ";
-            strReason += FaultWords(nFault, m_pCharset);
+            strReason += FaultWords(nFault, m_encoding.pCharset);
             bFirst = false;
         }
         Add(strReason);
     }
+    // A value the form writes as text; the item code may have classes of its own.
+    void CheckText(const char* pszField, std::string PriceRow::*pField, unsigned nExtraFaults = 0) {
+        const bool bItemCode = pField == &PriceRow::strItemCode;
+        const std::string& strValue = m_row.*pField;
+        const unsigned nFaults = ValueFaults(strValue, m_encoding) | ReadFaultsOf(pField) | nExtraFaults;
+        AddFaults(pszField, nFaults & (bItemCode ? m_masks.nItemCode : m_masks.nOtherValues));
+    }
     void RequireValue(const char* pszField, const std::string& strValue) {
         if (strValue.empty()) Add(std::string("the ") + pszField + " is empty");
     }
-    // A number carries in every form, so nothing else is said about it.
-    void RequireNumber(const char* pszField, const std::string& strValue, bool bMayBeEmpty) {
+    // A number carries in every form, so nothing else is said about it but
+    // what the reader could not read as meant.
+    void RequireNumber(const char* pszField, std::string PriceRow::*pField, bool bMayBeEmpty) {
+        const std::string& strValue = m_row.*pField;
         if (strValue.empty()) {
             if (!bMayBeEmpty) RequireValue(pszField, strValue);
         } else if (!IsPlainDecimal(strValue)) {
             Add(std::string("the ") + pszField + " \"" + ShownValue(strValue, m_pShownFrom) + "\" is not a number");
+        } else {
+            AddFaults(pszField, ReadFaultsOf(pField) & m_masks.nOtherValues);
         }
     }
     std::string Text() { return std::move(m_strText); }
 
 private:
-    const EightBitCharset* m_pCharset;
-    const EightBitCharset* m_pShownFrom;
+    unsigned ReadFaultsOf(std::string PriceRow::*pField) const {
+        return ReadFaults(m_row.readFaults[PriceRowFieldIndex(pField)]);
+    }
+
+    const PriceRow& m_row;
+    FormMasks m_masks;
+    ValueEncoding m_encoding;
+    const EightBitCharset* m_pShownFrom;  // values are shown converted from it
     std::string m_strText;
 };
 
 std::string CheckTextLine(const PriceRow& row, const EightBitCharset* pCharset) {
-    Reasons reasons(pCharset, pCharset);
+    Reasons reasons(row, Form::Text, pCharset);
     reasons.RequireValue("item code", row.strItemCode);
     // A CSV reader takes a field that opens with a double quote as quoted,
     // running on past the comma and the line end to the next quote.
     const unsigned nLeadingQuote = !row.strItemCode.empty() && row.strItemCode[0] == '"' ? unsigned(kLeadingQuote) : 0u;
-    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, false, pCharset) | nLeadingQuote);
-    reasons.RequireNumber("amount", row.strAmount, false);
+    reasons.CheckText("item code", &PriceRow::strItemCode, nLeadingQuote);
+    reasons.RequireNumber("amount", &PriceRow::strAmount, false);
     return reasons.Text();
 }
 
 std::string CheckCsvLine(const PriceRow& row, const EightBitCharset* pCharset) {
-    Reasons reasons(pCharset, pCharset);
-    const auto addFaults = [&reasons, pCharset](const char* pszField, const std::string& strValue) {
-        reasons.AddFaults(pszField, LineFaults(strValue, false, true, pCharset));
-    };
-    addFaults("order code", row.strOrderCode);
-    addFaults("description", row.strDescription);
-    addFaults("unit code", row.strUnitCode);
-    reasons.RequireNumber("amount", row.strAmount, false);
-    reasons.RequireNumber("unit price", row.strUnitPrice, true);
+    Reasons reasons(row, Form::Csv, pCharset);
+    reasons.CheckText("order code", &PriceRow::strOrderCode);
+    reasons.CheckText("description", &PriceRow::strDescription);
+    reasons.CheckText("unit code", &PriceRow::strUnitCode);
+    reasons.RequireNumber("amount", &PriceRow::strAmount, false);
+    reasons.RequireNumber("unit price", &PriceRow::strUnitPrice, true);
     reasons.RequireValue("item code", row.strItemCode);
     // Written as ="...", which a CSV reader takes as a field without quotes:
     // a comma ends it too.
-    reasons.AddFaults("item code", LineFaults(row.strItemCode, true, true, pCharset));
-    addFaults("customer description", row.strCustomerDescription);
+    reasons.CheckText("item code", &PriceRow::strItemCode);
+    reasons.CheckText("customer description", &PriceRow::strCustomerDescription);
     return reasons.Text();
 }
 
 std::string CheckXmlItem(const PriceRow& row, const EightBitCharset* pCharset) {
-    Reasons reasons(pCharset, nullptr);
+    Reasons reasons(row, Form::Xml, pCharset);
     reasons.RequireValue("item code", row.strItemCode);
-    reasons.AddFaults("item code", XmlFaults(row.strItemCode, pCharset));
-    reasons.AddFaults("order code", XmlFaults(row.strOrderCode, pCharset));
-    reasons.RequireNumber("amount", row.strAmount, false);
+    reasons.CheckText("item code", &PriceRow::strItemCode);
+    reasons.CheckText("order code", &PriceRow::strOrderCode);
+    reasons.RequireNumber("amount", &PriceRow::strAmount, false);
     return reasons.Text();
 }
 

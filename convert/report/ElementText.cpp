@@ -54,6 +54,45 @@ int HexDigit(char ch) {
     return -1;
 }
 
+bool IsNameStart(unsigned char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == ':' || ch >= 0x80;
+}
+
+bool IsNameCharacter(unsigned char ch) { return IsNameStart(ch) || (ch >= '0' && ch <= '9') || ch == '-' || ch == '.'; }
+
+// Whether a code point is a character at all: not U+0000, no surrogate, not
+// the non-characters U+FFFE and U+FFFF, not past U+10FFFF.
+bool NamesACharacter(std::uint32_t nCodePoint) {
+    return nCodePoint != 0 && (nCodePoint < 0xD800 || nCodePoint > 0xDFFF) && nCodePoint != 0xFFFE &&
+           nCodePoint != 0xFFFF && nCodePoint <= 0x10FFFF;
+}
+
+// What an '&' that resolves to nothing stands for: a reference to no
+// character, text that is no XML reference ("&eacute;", "&#65" without its
+// ';', "&#X41;"), or neither (a plain ampersand, "AT&T", or a reference to a
+// character the values cannot hold, which the row check tells by its text).
+std::uint8_t UnresolvedReferenceFault(std::string_view strRest) {
+    if (strRest.size() >= 2 && strRest[1] == '#') {
+        const bool bHex = strRest.size() >= 3 && strRest[2] == 'x';
+        const unsigned nBase = bHex ? 16 : 10;
+        std::size_t i = bHex ? 3 : 2;
+        const std::size_t nDigitsStart = i;
+        std::uint32_t nCodePoint = 0;
+        for (; i < strRest.size() && strRest[i] != ';'; ++i) {
+            const int nDigit = HexDigit(strRest[i]);
+            if (nDigit < 0 || static_cast<unsigned>(nDigit) >= nBase) return kReadNotAReference;
+            nCodePoint = nCodePoint > 0x10FFFF ? nCodePoint : nCodePoint * nBase + static_cast<unsigned>(nDigit);
+        }
+        if (i == nDigitsStart || i == strRest.size()) return kReadNotAReference;
+        return NamesACharacter(nCodePoint) ? 0 : kReadReferenceToNoCharacter;
+    }
+    // An entity XML does not define; without its ';' the '&' is only text.
+    if (strRest.size() < 2 || !IsNameStart(static_cast<unsigned char>(strRest[1]))) return 0;
+    std::size_t i = 2;
+    while (i < strRest.size() && IsNameCharacter(static_cast<unsigned char>(strRest[i]))) ++i;
+    return i < strRest.size() && strRest[i] == ';' ? kReadNotAReference : 0;
+}
+
 // Resolves the reference that starts with the '&' at nStart. Returns the number
 // of bytes consumed, or 0 when it is no reference this decoding can resolve.
 std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, const TextDecoding& decoding,
@@ -83,14 +122,15 @@ std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, const T
         if (nCodePoint > 0x10FFFF) return 0;
     }
     if (i == nDigitsStart || i == strRest.size()) return 0;  // no digits, or no ';'
-    if (nCodePoint == 0) return 0;
+    if (!NamesACharacter(nCodePoint)) return 0;
     if (!AppendReferencedCharacter(nCodePoint, decoding, strOut)) return 0;
     return i + 1;
 }
 
 }  // namespace
 
-std::string CondenseAndDecode(std::string_view strRaw, const TextDecoding& decoding) {
+std::string CondenseAndDecode(std::string_view strRaw, const TextDecoding& decoding, std::uint8_t* pnReadFaults) {
+    std::uint8_t nFaults = 0;
     std::string strOut;
     strOut.reserve(strRaw.size());
     bool bSeenText = false;
@@ -98,6 +138,7 @@ std::string CondenseAndDecode(std::string_view strRaw, const TextDecoding& decod
     for (std::size_t i = 0; i < strRaw.size();) {
         const unsigned char ch = static_cast<unsigned char>(strRaw[i]);
         if (IsRawWhiteSpace(ch)) {
+            if (ch == '\v' || ch == '\f') nFaults |= kReadControlAsWhiteSpace;
             bPendingBlank = bSeenText;
             ++i;
             continue;
@@ -110,10 +151,12 @@ std::string CondenseAndDecode(std::string_view strRaw, const TextDecoding& decod
                 i += nConsumed;
                 continue;
             }
+            nFaults |= UnresolvedReferenceFault(strRaw.substr(i));
         }
         AppendRawByte(ch, decoding, strOut);
         ++i;
     }
+    if (pnReadFaults && !strOut.empty()) *pnReadFaults |= nFaults;
     return strOut;
 }
 
@@ -121,7 +164,7 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& de
     FirstChildNode first;
     // Text that opens an element is kept in the element itself (parse_embed_pcdata).
     if (*element.value()) {
-        std::string strText = CondenseAndDecode(element.value(), decoding);
+        std::string strText = CondenseAndDecode(element.value(), decoding, &first.nReadFaults);
         if (!IsBlank(strText)) {
             first.kind = FirstChildNode::Kind::Text;
             first.strText = std::move(strText);
@@ -131,7 +174,8 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& de
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
             case pugi::node_pcdata: {
-                std::string strText = CondenseAndDecode(child.value(), decoding);
+                first.nReadFaults = 0;
+                std::string strText = CondenseAndDecode(child.value(), decoding, &first.nReadFaults);
                 if (IsBlank(strText)) continue;
                 first.kind = FirstChildNode::Kind::Text;
                 first.strText = std::move(strText);
@@ -139,15 +183,18 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& de
             }
             case pugi::node_cdata:
                 // CDATA keeps its white space and is never decoded.
+                first.nReadFaults = 0;
                 first.kind = FirstChildNode::Kind::Text;
                 first.strText = CdataText(child.value());
                 ConvertRawText(first.strText, decoding);
                 return first;
             case pugi::node_element:
+                first.nReadFaults = 0;
                 first.kind = FirstChildNode::Kind::Element;
                 first.element = child;
                 return first;
             default:
+                first.nReadFaults = 0;
                 first.kind = FirstChildNode::Kind::Other;
                 return first;
         }
@@ -155,7 +202,9 @@ FirstChildNode FindFirstChildNode(pugi::xml_node element, const TextDecoding& de
     return first;
 }
 
-void AssignElementText(pugi::xml_node element, const TextDecoding& decoding, std::string& strOut) {
+void AssignElementText(pugi::xml_node element, const TextDecoding& decoding, std::string& strOut,
+                       std::uint8_t* pnReadFaults) {
+    if (pnReadFaults) *pnReadFaults = 0;
     // Most values open their element and need no condensing: copied straight
     // into the caller's string, whose storage is reused (append is the plain
     // copy; assign goes through the general replace).
@@ -165,7 +214,13 @@ void AssignElementText(pugi::xml_node element, const TextDecoding& decoding, std
         ConvertRawText(strOut, decoding);
         return;
     }
-    strOut = ElementText(element, decoding);
+    FirstChildNode first = FindFirstChildNode(element, decoding);
+    if (first.kind != FirstChildNode::Kind::Text) {
+        strOut.clear();
+        return;
+    }
+    strOut = std::move(first.strText);
+    if (pnReadFaults && !strOut.empty()) *pnReadFaults = first.nReadFaults;
 }
 
 std::string ElementText(pugi::xml_node element, const TextDecoding& decoding) {

@@ -45,6 +45,7 @@ pugi::xml_node FirstChildElement(pugi::xml_node parent) {
 // up once per ObjectName rather than at every value.
 struct ObjectTarget {
     std::string PriceRow::*pField = nullptr;  // where its values go, if anywhere
+    std::size_t nField = 0;                   // pField's place in PriceRow::readFaults
     bool bReceivingUnitFlag = false;          // Text3: any value sets the flag
     bool bItemCode = false;                   // cusprdnum1: each Value starts a row
 };
@@ -70,6 +71,7 @@ ObjectTarget TargetOfObject(std::string_view strObjectName) {
     for (const auto& entry : kObjectFields) {
         if (strObjectName == entry.strObjectName) {
             target.pField = entry.pField;
+            target.nField = PriceRowFieldIndex(entry.pField);
             target.bItemCode = entry.pField == &PriceRow::strItemCode;
             break;
         }
@@ -92,6 +94,7 @@ void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding
     // next within this element, and start empty in each.
     PriceRow& row = scratch.row;
     for (std::string PriceRow::*pField : kEveryPriceRowField) (row.*pField).clear();
+    row.readFaults = {};
     std::string& strObjectName = scratch.strObjectName;
     strObjectName.clear();
     ObjectTarget target;
@@ -111,7 +114,7 @@ void ParseReportObjects(pugi::xml_node firstObject, const TextDecoding& decoding
             if (target.bReceivingUnitFlag) {
                 row.strReceivingUnitFlag = "1";  // whatever the value says
             } else if (target.pField) {
-                AssignElementText(child, decoding, row.*target.pField);
+                AssignElementText(child, decoding, row.*target.pField, &row.readFaults[target.nField]);
             }
             if (bValue && target.bItemCode) {
                 if (pWriter) pWriter->WriteRow(row);

@@ -11,7 +11,7 @@ namespace tarvex {
 class EightBitCharset;
 
 // A value as a message shows it: UTF-8 (converted from pCharset when given),
-// control characters and bytes that are no UTF-8 as "\xHH", and cut after
+// control characters, U+2028, U+2029 and bytes that are no UTF-8 as "\xHH", and cut after
 // nMaxCharacters with "...".
 std::string ShownValue(std::string_view strValue, const EightBitCharset* pCharset = nullptr,
                        std::size_t nMaxCharacters = 40);

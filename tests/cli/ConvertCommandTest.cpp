@@ -401,7 +401,7 @@ TEST_F(ConvertCommand, ErrorRowsExitThree) {
     } kKinds[] = {
         {"a006-week.xml", "a006price.txt", "707,12,50\r\n808,1.00\r\n7\r\n\x1B[2J,1.00\r\n",
          "tarvex-convert: row 1 (item 707): the amount \"12,50\" is not a number\n"
-         "tarvex-convert: row 3 (item 7\\x0A\\x1B[2J): the item code holds a line feed\n",
+         "tarvex-convert: row 3 (item 7\\x0A\\x1B[2J): the item code holds a line feed and a character XML does not allow\n",
          2},
         {"a005-week.xml", "a005price.csv",
          "\"3\"11\",\"\",\"\",\"12,50\",\"\",=\"707\",\"\"\r\n\"3\"11\",\"\",\"\",\"1.00\",\"\",=\"808\",\"\"\r\n"
@@ -409,7 +409,7 @@ TEST_F(ConvertCommand, ErrorRowsExitThree) {
          "tarvex-convert: row 1 (item 707): the order code holds a double quote; the amount \"12,50\" is not a number\n"
          "tarvex-convert: row 2 (item 808): the order code holds a double quote\n"
          "tarvex-convert: row 3 (item 7\\x0A\\x1B[2J): the order code holds a double quote; "
-         "the item code holds a line feed\n",
+         "the item code holds a line feed and a character XML does not allow\n",
          3},
     };
     for (const auto& kind : kKinds) {

@@ -159,7 +159,7 @@ const RunCase kRunCases[] = {
      "row 1 (item 7\\x01): the item code holds a character XML does not allow"},
     {"xmlNulReferencePassedThrough", "dd01-report.xml", With([](ItemTexts& i) { i.strOrderCode = "3&amp;#x0;"; }), "",
      DocumentOfOneItem("\"707\"", "\"3&#x0;\"", "\"12.50\""),
-     "row 1 (item 707): the order code holds a character XML does not allow"},
+     "row 1 (item 707): the order code holds a reference that names no character"},
     {"xmlBytesThatAreNotUtf8", "dm01-report.xml", With([](ItemTexts& i) { i.strOrderCode = "CAF\xC9"; }), "",
      DocumentOfOneItem("\"707\"", "\"CAF\xEF\xBF\xBD\"", "\"12.50\""),
      "row 1 (item 707): the order code holds bytes that are not UTF-8"},

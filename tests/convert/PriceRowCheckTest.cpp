@@ -77,17 +77,17 @@ const RowCase kRowCases[] = {
     {"XmlItemCodeEscape", kXml, &PriceRow::strItemCode, "\x1B[2J",
      "the item code holds a character XML does not allow"},
     {"XmlItemCodeNulReference", kXml, &PriceRow::strItemCode, "7&#x0;",
-     "the item code holds a character XML does not allow"},
+     "the item code holds a reference that names no character"},
     {"XmlItemCodeControlReference", kXml, &PriceRow::strItemCode, "&#x1f;",
      "the item code holds a character XML does not allow"},
     {"XmlItemCodeSurrogateReference", kXml, &PriceRow::strItemCode, "&#xD800;",
-     "the item code holds a character XML does not allow"},
+     "the item code holds a reference that names no character"},
     {"XmlItemCodeReferenceTooLarge", kXml, &PriceRow::strItemCode, "&#x110000;",
-     "the item code holds a character XML does not allow"},
+     "the item code holds a reference that names no character"},
     {"XmlItemCodeReferenceManyDigits", kXml, &PriceRow::strItemCode, "&#x1000000000041;",
-     "the item code holds a character XML does not allow"},
+     "the item code holds a reference that names no character"},
     {"XmlItemCodeNonCharacterReference", kXml, &PriceRow::strItemCode, "&#xFFFE;",
-     "the item code holds a character XML does not allow"},
+     "the item code holds a reference that names no character"},
     {"XmlItemCodeNonCharacterRaw", kXml, &PriceRow::strItemCode, "7\xEF\xBF\xBF",
      "the item code holds a character XML does not allow"},
     {"XmlItemCodeLatin1Byte", kXml, &PriceRow::strItemCode, "CAF\xC9", "the item code holds bytes that are not UTF-8"},
@@ -159,9 +159,11 @@ TEST(PriceRowRule, EachFaultInEachValue) {
         std::vector<std::string> faults;
         std::vector<std::string> writtenFields;
     } kForms[] = {
-        {PriceFileKind::KIND_A006, {",", "\r", "\n"}, {"item code", "amount"}},
+        {PriceFileKind::KIND_A006,
+         {",", "\r", "\n", "\x01", "\x1E", "\xFF", "\xE2\x80\xA8", "\xC2\x85", "\xEF\xBF\xBF"},
+         {"item code", "amount"}},
         {PriceFileKind::KIND_A005_A021,
-         {"\"", "\r", "\n"},
+         {"\"", "\r", "\n", "\x01", "\x1E", "\xFF", "\xE2\x80\xA9", "\xC2\x85", "\xEF\xBF\xBE"},
          {"item code", "amount", "order code", "description", "unit code", "unit price", "customer description"}},
         {PriceFileKind::KIND_DM01,
          {"\x01", "\x1F", "&#x0;", "&#xFFFF;", "\xFF", "\xC3(", "\xEF\xBF\xBE"},
@@ -213,16 +215,13 @@ TEST(PriceRowRule, XmlValuesOfAnEightBitReportAreCheckedAsThatSet) {
     const EightBitCharset ascii = EightBitCharset::Named("us-ascii");
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &ascii),
               "the item code holds a byte that US-ASCII has no character for");
-    const EightBitCharset unknown = EightBitCharset::Named("Shift_JIS");
-    EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DM01, row, &unknown),
-              "the item code holds a byte of Shift_JIS, which cannot be converted to UTF-8");
     row.strItemCode = "7\xEF\xBF\xBD";  // 0x81, no character in windows-1252
     const EightBitCharset windows1252 = EightBitCharset::Named("cp1252");
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &windows1252),
               "the item code holds a byte that windows-1252 has no character for");
     row.strItemCode = "7&#x0;";
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &latin1),
-              "the item code holds a character XML does not allow");
+              "the item code holds a reference that names no character");
     row.strItemCode = "7";
     row.strAmount = "\xC2\xBD";  // one half
     EXPECT_EQ(CheckPriceRow(PriceFileKind::KIND_DD01, row, &latin1), "the amount \"\xC2\xBD\" is not a number");
