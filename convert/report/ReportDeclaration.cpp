@@ -1,6 +1,47 @@
 #include "report/ReportDeclaration.h"
 
+#include "text/ShownValue.h"
+
 namespace tarvex {
+namespace {
+
+// The name in capitals, without blanks, '-' and '_', as names are compared.
+std::string NameKey(std::string_view strName) {
+    std::string strKey;
+    for (char ch : strName) {
+        if (ch == ' ' || ch == '-' || ch == '_') continue;
+        strKey += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
+    return strKey;
+}
+
+bool NamesUtf16(std::string_view strName) {
+    const std::string strKey = NameKey(strName);
+    return strKey.rfind("UTF16", 0) == 0 || strKey == "UCS2" || strKey == "ISO10646UCS2";
+}
+
+bool NamesWideEncoding(std::string_view strName) {
+    const std::string strKey = NameKey(strName);
+    return NamesUtf16(strName) || strKey.rfind("UTF32", 0) == 0 || strKey == "UCS4" || strKey == "ISO10646UCS4";
+}
+
+}  // namespace
+
+std::string EncodingRefusal(const ReportDeclaration& declaration) {
+    const std::string& strName = declaration.strEncodingName;
+    const std::string strShown = "\"" + ShownValue(strName) + "\"";
+    if (declaration.pszEncodingOfBytes) {
+        const bool bUtf16 = std::string_view(declaration.pszEncodingOfBytes) == "UTF-16";
+        if (strName.empty() || (bUtf16 ? NamesUtf16(strName) : NamesUtf8(strName))) return {};
+        return std::string(bUtf16 ? "it is written in UTF-16" : "it begins with a UTF-8 byte-order mark") +
+               ", but its declaration names the encoding " + strShown;
+    }
+    if (declaration.encoding == TextEncoding::Utf8) return {};
+    if (NamesWideEncoding(strName))
+        return "its declaration names the encoding " + strShown + ", but it is not written in it";
+    if (EightBitCharset::Named(strName).IsKnown()) return {};
+    return "its declaration names the encoding " + strShown + ", which this program cannot read";
+}
 
 std::optional<EightBitCharset> DeclaredEightBitCharset(const ReportDeclaration& declaration) {
     if (declaration.encoding == TextEncoding::Utf8) return std::nullopt;

@@ -478,8 +478,9 @@ bool StreamReader::WalkParsed(const pugi::xml_document& document, const pugi::xm
     if (m_bFirstBatch) {
         m_bFirstBatch = false;
         m_declaration.encoding = DeclaredEncoding(document, m_bByteOrderMark || m_bFromUtf16);
-        if (m_declaration.encoding != TextEncoding::Utf8)
+        if (document.first_child().type() == pugi::node_declaration)
             m_declaration.strEncodingName = document.first_child().attribute("encoding").value();
+        m_declaration.pszEncodingOfBytes = m_bFromUtf16 ? "UTF-16" : m_bByteOrderMark ? "UTF-8" : nullptr;
     }
     WalkBatch(document, bInsideRoot, bRootClosed);
     return true;

@@ -202,10 +202,15 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
                                              : textRows.emplace(textStream.emplace(*priceFile), kind);
     std::optional<EightBitCharset> charset;
     std::optional<CheckedPriceRowWriter> checkedRows;
+    std::string strEncodingRefusal;
     std::int32_t nEntryCount = 0;
     const ReportReadResult read = StreamReportFile(
         droppedPath,
         [&](const ReportDeclaration& declaration) {
+            // A report whose texts cannot be read as meant gives no rows; the
+            // read goes on only to find the report's own faults.
+            strEncodingRefusal = EncodingRefusal(declaration);
+            if (!strEncodingRefusal.empty()) return ReportRowTarget{nullptr, declaration.encoding};
             // The XML forms take UTF-8, the text and CSV forms the report's own set.
             charset = DeclaredEightBitCharset(declaration);
             checkedRows.emplace(rows, kind, charset);
@@ -213,6 +218,7 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
         },
         &nEntryCount);
     if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
+    if (!strEncodingRefusal.empty()) return stopAfterOpen(ReportUnreadableMessage(strEncodingRefusal, droppedPath));
     const std::vector<PriceRowError> noErrorRows;
     const std::vector<PriceRowError>& errorRows = checkedRows ? checkedRows->ErrorRows() : noErrorRows;
     const std::size_t nErrorRows = checkedRows ? checkedRows->ErrorRowCount() : 0;

@@ -202,5 +202,67 @@ TEST(ValuesThatMeanNothingInOtherValues, TextThatOnlyLooksLikeItIsSound) {
     }
 }
 
+// The report in UTF-16, with a byte-order mark.
+std::string InUtf16(const std::string& strUtf8) {
+    std::string strOut = "\xFF\xFE";
+    for (std::size_t i = 0; i < strUtf8.size();) {
+        const char32_t nCodePoint = DecodeUtf8(strUtf8, i);
+        strOut += static_cast<char>(nCodePoint & 0xFF);
+        strOut += static_cast<char>(nCodePoint >> 8);
+    }
+    return strOut;
+}
+
+std::string Declaring(const std::string& strEncoding) {
+    return "<?xml version=\"1.0\" encoding=\"" + strEncoding + "\"?>\n";
+}
+
+// A report whose texts cannot be read as it means them is refused before
+// any price file is made: its encoding is one this program has no table
+// for, or its bytes contradict its declaration (readers differ on which wins).
+TEST(EncodingRefusals, NameTheEncodingAndMakeNoFile) {
+    const struct {
+        const char* pszName;
+        std::string strReport;
+        std::string strReason;  // "" when the report is read
+    } kCases[] = {
+        {"unknownSet", Declaring("Shift_JIS") + ReportOfItems("", {"707"}),
+         "its declaration names the encoding \"Shift_JIS\", which this program cannot read"},
+        {"unknownSetShownSafely", Declaring("X\x1B[2J") + ReportOfItems("", {"707"}),
+         "its declaration names the encoding \"X\\x1B[2J\", which this program cannot read"},
+        {"wideNameOnEightBitBytes", Declaring("UTF-16") + ReportOfItems("", {"707"}),
+         "its declaration names the encoding \"UTF-16\", but it is not written in it"},
+        {"utf8MarkAndLatin1", kBom + kLatin1 + ReportOfItems("", {"707"}),
+         "it begins with a UTF-8 byte-order mark, but its declaration names the encoding \"ISO-8859-1\""},
+        {"utf8MarkAndUtf16", kBom + Declaring("UTF-16") + ReportOfItems("", {"707"}),
+         "it begins with a UTF-8 byte-order mark, but its declaration names the encoding \"UTF-16\""},
+        {"utf16AndWindows1252", InUtf16(Declaring("windows-1252") + ReportOfItems("", {"707"})),
+         "it is written in UTF-16, but its declaration names the encoding \"windows-1252\""},
+        {"utf16AndUtf8", InUtf16(Declaring("UTF-8") + ReportOfItems("", {"707"})),
+         "it is written in UTF-16, but its declaration names the encoding \"UTF-8\""},
+        {"noRowsStillRefused", Declaring("EBCDIC-US") + ReportOfItems("", {}),
+         "its declaration names the encoding \"EBCDIC-US\", which this program cannot read"},
+        // What agrees is read.
+        {"utf8MarkAndUtf8", kBom + Declaring("utf-8") + ReportOfItems("", {"707"}), ""},
+        {"utf8MarkAlone", kBom + ReportOfItems("", {"707"}), ""},
+        {"utf16AndUtf16", InUtf16(Declaring("UTF-16") + ReportOfItems("", {"707"})), ""},
+        {"utf16AndUtf16LittleEndian", InUtf16(Declaring("utf-16le") + ReportOfItems("", {"707"})), ""},
+        {"utf16Alone", InUtf16(ReportOfItems("", {"707"})), ""},
+        {"knownSetByAnIconvName", Declaring("csIBM866") + ReportOfItems("", {"707"}), ""},
+    };
+    for (const auto& c : kCases) {
+        for (const char* pszForm : {"a006-report.xml", "dd01-report.xml"}) {
+            const test::ConversionResult result = test::ConvertReport(c.strReport, pszForm);
+            if (c.strReason.empty()) {
+                EXPECT_EQ(result.outcome, ConversionOutcome::Completed) << c.pszName << ": " << result.LastMessage();
+                continue;
+            }
+            EXPECT_EQ(result.outcome, ConversionOutcome::Stopped) << c.pszName;
+            EXPECT_EQ(result.LastMessage(), "Cannot read the report file: " + c.strReason + ".") << c.pszName;
+            EXPECT_TRUE(result.desktopFiles.empty()) << c.pszName;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
