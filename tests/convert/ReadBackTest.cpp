@@ -1,8 +1,9 @@
 // What the receiving side reads: price files written from reports in every
-// encoding are read back by readers no one here wrote (Python's csv module and
-// ElementTree through tests/readers/read_price_file.py, and xmllint). A sound
-// row reads back as the report meant it; an error row is one such a reader
-// misreads or that holds what the file cannot carry.
+// encoding are read back by readers no one here wrote (Python's csv module,
+// over the file and over its str.splitlines(), and ElementTree through
+// tests/readers/read_price_file.py; xmllint; iconv). A sound row reads back
+// as the report meant it; an error row is one such a reader misreads or that
+// holds what the file cannot carry.
 
 #include "ShellCommand.h"
 #include "TestSupport.h"
@@ -26,9 +27,11 @@ using test::ShellQuoted;
 // Records as the helper prints them: fields ended by 0x1F, records by 0x1E.
 std::vector<std::vector<std::string>> ReadWithReferenceReader(const std::string& strForm,
                                                               const std::string& strEncoding,
-                                                              const std::string& strPath) {
+                                                              const std::string& strPath, bool bSplitLines = false) {
     const std::string strScript = std::string(TARVEX_SOURCE_DIR) + "/tests/readers/read_price_file.py";
-    const std::string strArguments = strForm == "xml" ? ShellQuoted(strPath) : strEncoding + " " + ShellQuoted(strPath);
+    const std::string strArguments =
+        strForm == "xml" ? ShellQuoted(strPath)
+                         : strEncoding + " " + ShellQuoted(strPath) + (bSplitLines ? " --splitlines" : "");
     const CommandRun run = RunCommand("python3 " + ShellQuoted(strScript) + " " + strForm + " " + strArguments);
     EXPECT_EQ(run.nStatus, 0) << strPath;
     std::vector<std::vector<std::string>> records(1);
@@ -172,6 +175,76 @@ const ReadBackCase kReadBackCases[] = {
     {"xmlReferenceTextInCdata", kDd01, "", "<![CDATA[&#x41;]]>", "&#x41;", "", "&#x41;",
      "the item code holds the text of a character reference"},
     {"xmlDecimalReferenceTextIsKept", kDm01, "", "&amp;#65;", "&amp;#65;", "", "&#65;", ""},
+    // Values that stand for no text, as every form tells them.
+    {"noDeclarationLatin1ByteText", kA006, "", "CAF\xC9", "CAF\xEF\xBF\xBD", "utf-8", "",
+     "the item code holds bytes that are not UTF-8"},
+    {"utf8CutSequenceCsv", kA021, Declaration("UTF-8"), "7\xE2\x82", "7\xEF\xBF\xBD\xEF\xBF\xBD", "utf-8", "",
+     "the item code holds bytes that are not UTF-8"},
+    {"referenceToNoCharacterText", kA006, "", "7&#0;", "7&#0;", "utf-8", "",
+     "the item code holds a reference that names no character"},
+    {"decimalSurrogateReferenceXml", kDm01, "", "7&#56320;", "7&amp;#56320;", "", "",
+     "the item code holds a reference that names no character"},
+    {"undefinedEntityCsv", kA021, "", "CAF&eacute;", "CAF&eacute;", "utf-8", "",
+     "the item code holds a reference that is not XML"},
+    {"undefinedEntityXml", kDd01, "", "CAF&eacute;", "CAF&amp;eacute;", "", "",
+     "the item code holds a reference that is not XML"},
+    {"controlReferenceText", kA006, "", "7&#1;", "7\x01", "utf-8", "",
+     "the item code holds a character XML does not allow"},
+    {"rawVerticalTabCsv", kA021, "",
+     "7\x0B"
+     "07",
+     "7 07", "utf-8", "", "the item code holds a character XML does not allow"},
+    {"rawFormFeedXml", kDm01, "",
+     "7\x0C"
+     "07",
+     "7 07", "", "", "the item code holds a character XML does not allow"},
+    {"lineSeparatorText", kA006, "",
+     "7\xE2\x80\xA8"
+     "07",
+     "7\xE2\x80\xA8"
+     "07",
+     "utf-8",
+     "7\xE2\x80\xA8"
+     "07",
+     "the item code holds a line separator"},
+    {"paragraphSeparatorCsv", kA021, "", "7&#x2029;07",
+     "7\xE2\x80\xA9"
+     "07",
+     "utf-8",
+     "7\xE2\x80\xA9"
+     "07",
+     "the item code holds a line separator"},
+    {"nextLineLatin1Text", kA006, Declaration("ISO-8859-1"),
+     "7\x85"
+     "07",
+     "7\x85"
+     "07",
+     "latin-1",
+     "7\xC2\x85"
+     "07",
+     "the item code holds a line separator"},
+    {"lineSeparatorXmlIsSound", kDm01, "",
+     "7\xE2\x80\xA8"
+     "07",
+     "7\xE2\x80\xA8"
+     "07",
+     "",
+     "7\xE2\x80\xA8"
+     "07",
+     ""},
+    {"nextLineLatin1XmlIsSound", kDd01, Declaration("ISO-8859-1"),
+     "7\x85"
+     "07",
+     "7\xC2\x85"
+     "07",
+     "",
+     "7\xC2\x85"
+     "07",
+     ""},
+    {"macRoman", kA006, Declaration("macintosh"), "CAF\x83", "CAF\x83", "mac-roman", "CAF\xC3\x89", ""},
+    {"macRomanXml", kDm01, Declaration("x-mac-roman"), "CAF\x83", "CAF\xC3\x89", "", "CAF\xC3\x89", ""},
+    {"koi8ByIconvName", kDm01, Declaration("cskoi8r"), "\xC1", "\xD0\xB0", "", "\xD0\xB0", ""},
+    {"cp437ByNumber", kA021, Declaration("437"), "\x80", "\x80", "cp437", "\xC3\x87", ""},
 };
 
 std::string FormOf(const std::string& strReportName) {
@@ -228,8 +301,20 @@ TEST_P(ReadBack, SoundRowsReadAsMeantAndMisreadOnesAreErrorRows) {
         EXPECT_EQ(lint.nStatus, 0) << lint.strOut;
     }
     const std::size_t nItemField = strForm == "csv" ? 5 : 0;
-    const bool bReadAsMeant =
-        records.size() == 1 && records[0].size() > nItemField && records[0][nItemField] == c.strMeant;
+    const auto readsAsMeant = [&](const std::vector<std::vector<std::string>>& read) {
+        return read.size() == 1 && read[0].size() > nItemField && read[0][nItemField] == c.strMeant;
+    };
+    bool bReadAsMeant = readsAsMeant(records);
+    if (strForm != "xml") {
+        // A reader that splits lines first cuts at every line separator.
+        bReadAsMeant = readsAsMeant(ReadWithReferenceReader(strForm, c.pszReadAs, strPath, true)) && bReadAsMeant;
+        // A file read as UTF-8 is UTF-8 throughout, error rows or not.
+        if (std::string(c.pszReadAs) == "utf-8" && HasCommand("iconv")) {
+            const CommandRun strict =
+                RunCommand("iconv -f UTF-8 -t UTF-8 " + ShellQuoted(strPath) + " 2>&1 >/dev/null");
+            EXPECT_EQ(strict.nStatus, 0) << strict.strOut;
+        }
+    }
     if (bSound) {
         EXPECT_TRUE(bReadAsMeant) << "read back as " << (records.empty() ? "nothing" : records[0][nItemField]);
     } else if (!c.strMeant.empty()) {

@@ -2,6 +2,9 @@
 """Reads a price file back as a receiving side would, and prints what it reads.
 
     read_price_file.py text|csv ENCODING PATH   Python's csv module (newline='')
+    read_price_file.py text|csv ENCODING PATH --splitlines
+                                                the csv module over str.splitlines(),
+                                                as a reader that splits lines first
     read_price_file.py xml PATH                 Python's ElementTree
 
 Prints, in UTF-8, the fields of each record (text, csv) or the itemcode,
@@ -19,9 +22,9 @@ def formula_text(field):
     return match.group(1).replace('""', '"') if match else "(no formula)"
 
 
-def read_lines(form, encoding, path):
+def read_lines(form, encoding, path, split_lines):
     with open(path, encoding=encoding, errors="replace", newline="") as file:
-        records = list(csv.reader(file))
+        records = list(csv.reader(file.read().splitlines() if split_lines else file))
     if form == "csv":
         records = [r[:5] + [formula_text(r[5])] + r[6:] if len(r) > 5 else r for r in records]
     return records
@@ -37,7 +40,7 @@ def read_document(path):
 
 def main(argv):
     try:
-        records = read_document(argv[2]) if argv[1] == "xml" else read_lines(argv[1], argv[2], argv[3])
+        records = read_document(argv[2]) if argv[1] == "xml" else read_lines(argv[1], argv[2], argv[3], "--splitlines" in argv[4:])
     except (ElementTree.ParseError, csv.Error, OSError) as error:
         print(error, file=sys.stderr)
         return 1
