@@ -1,6 +1,27 @@
 #include "forms/TextPriceRow.h"
 
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
 namespace tarvex {
+
+namespace {
+
+// Appends the pieces with one growth of the line.
+void AppendPieces(std::string& strLine, std::initializer_list<std::string_view> pieces) {
+    std::size_t nSize = strLine.size();
+    for (std::string_view strPiece : pieces) nSize += strPiece.size();
+    const std::size_t nAt = strLine.size();
+    strLine.resize(nSize);
+    char* p = strLine.data() + nAt;
+    for (std::string_view strPiece : pieces) {
+        std::memcpy(p, strPiece.data(), strPiece.size());
+        p += strPiece.size();
+    }
+}
+
+}  // namespace
 
 std::string FormatTextPriceLine(PriceFileKind kind, const PriceRow& row) {
     std::string strLine;
@@ -11,28 +32,14 @@ std::string FormatTextPriceLine(PriceFileKind kind, const PriceRow& row) {
 void AppendTextPriceLine(PriceFileKind kind, const PriceRow& row, std::string& strLine) {
     if (kind == PriceFileKind::KIND_A006) {
         // "%s,%s": item code, amount
-        strLine.reserve(strLine.size() + row.strItemCode.size() + row.strAmount.size() + 2);
-        strLine += row.strItemCode;
-        strLine += ',';
-        strLine += row.strAmount;
+        AppendPieces(strLine, {row.strItemCode, ",", row.strAmount});
         return;
     }
     // "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",=\"%s\",\"%s\"": the item code is written
     // as ="..." so that spreadsheets keep its leading zeros.
-    const std::string* const kFields[] = {&row.strOrderCode,          &row.strDescription,
-                                          &row.strUnitCode,           &row.strAmount,
-                                          &row.strUnitPrice,          &row.strItemCode,
-                                          &row.strCustomerDescription};
-    std::size_t nSize = std::size(kFields) * 3;  // quotes, commas, the "=" and a line end
-    for (const std::string* pField : kFields) nSize += pField->size();
-    strLine.reserve(strLine.size() + nSize);
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
-        if (i > 0) strLine += ',';
-        if (i == 5) strLine += '=';
-        strLine += '"';
-        strLine += *kFields[i];
-        strLine += '"';
-    }
+    AppendPieces(strLine, {"\"", row.strOrderCode, "\",\"", row.strDescription, "\",\"", row.strUnitCode, "\",\"",
+                           row.strAmount, "\",\"", row.strUnitPrice, "\",=\"", row.strItemCode, "\",\"",
+                           row.strCustomerDescription, "\""});
 }
 
 void WriteTextPriceRow(TextPriceStream& output, PriceFileKind kind, const PriceRow& row) {
@@ -43,8 +50,7 @@ void WriteTextPriceRow(TextPriceStream& output, PriceFileKind kind, const PriceR
 void WriteTextPriceRow(TextPriceStream& output, PriceFileKind kind, const PriceRow& row, std::string& strLine) {
     strLine.clear();
     AppendTextPriceLine(kind, row, strLine);
-    strLine += '\n';
-    output.Write(strLine);
+    output.WriteLine(strLine);
 }
 
 }  // namespace tarvex

@@ -19,4 +19,17 @@ void TextPriceStream::Write(std::string_view strText) {
     m_file.Write(m_strBuffer);
 }
 
+void TextPriceStream::WriteLine(std::string& strLine) {
+    // Nearly every line holds no line feed: it goes out with its CR LF as it is.
+    if (strLine.find('\n') != std::string::npos) {
+        strLine += '\n';
+        Write(strLine);
+        strLine.pop_back();
+        return;
+    }
+    strLine += "\r\n";
+    m_file.Write(strLine);
+    strLine.resize(strLine.size() - 2);
+}
+
 }  // namespace tarvex

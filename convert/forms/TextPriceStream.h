@@ -16,6 +16,9 @@ public:
     // Writes the text with every "\n" turned into "\r\n". Failures are
     // remembered by the file and reported when it is committed.
     void Write(std::string_view strText);
+    // Writes the line as Write does, then its line end; strLine is left as
+    // it was.
+    void WriteLine(std::string& strLine);
 
 private:
     AtomicFileWriter& m_file;
