@@ -4,7 +4,9 @@
 #include "ConvertCommand.h"
 #include "files/TemporaryFileCleanup.h"
 
+#include <iostream>
 #include <ostream>
+#include <streambuf>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -55,6 +57,21 @@ BOOL WINAPI EndAtConsoleEvent(DWORD nEvent) {
 }  // namespace
 #endif
 
+#ifndef _WIN32
+namespace {
+
+// Standard output as a closed one is: it takes nothing, so a message written
+// to it fails as it would on a full disk or a pipe nobody reads.
+class ClosedOutput final : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+ClosedOutput g_closedOutput;
+
+}  // namespace
+#endif
+
 void PrepareProcess() {
 #ifndef _WIN32
     for (int nFd = 0; nFd <= 2; ++nFd) {
@@ -64,6 +81,7 @@ void PrepareProcess() {
             ::dup2(nNull, nFd);
             ::close(nNull);
         }
+        if (nFd == 1) std::cout.rdbuf(&g_closedOutput);
     }
     std::signal(SIGPIPE, SIG_IGN);
 #else

@@ -21,7 +21,7 @@
 namespace tarvex {
 namespace {
 
-enum class Stdout { DevNull, BrokenPipe, Closed };
+enum class Stdout { DevNull, BrokenPipe, Closed, Full };
 
 struct Child {
     pid_t pid = -1;
@@ -47,6 +47,8 @@ Child StartConverter(const std::vector<std::string>& arguments, const std::strin
             close(1);
         else if (stdoutMode == Stdout::DevNull)
             dup2(open("/dev/null", O_WRONLY), 1);
+        else if (stdoutMode == Stdout::Full)
+            dup2(open("/dev/full", O_WRONLY), 1);
         else
             dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
@@ -105,19 +107,20 @@ protected:
     test::TempDir m_dir;
 };
 
+// One rule for every stdout that takes no message, closed, a pipe nobody
+// reads, a full disk: the exit status is the run's, and stderr says in one
+// line that the messages did not reach stdout.
 TEST_F(SignalsAndStreams, APriceFileWrittenExitsZeroWhateverBecameOfStdout) {
     const std::string strReport =
         test::ReportWithObjects(test::ReportObject("num11", "23.75") + test::ReportObject("cusprdnum1", "10452"));
-    for (const Stdout mode : {Stdout::BrokenPipe, Stdout::Closed}) {
+    for (const Stdout mode : {Stdout::BrokenPipe, Stdout::Closed, Stdout::Full}) {
         for (const char* pszReport : {"a006.xml", "dm01.xml"}) {
+            SCOPED_TRACE(static_cast<int>(mode));
             const std::string strPriceFile = Desktop() + (pszReport[0] == 'a' ? "/a006price.txt" : "/dm01price.xml");
             const Ended ended = WaitFor(StartConverter(Arguments(Report(pszReport, strReport)), Home(), mode));
             EXPECT_TRUE(ended.bExited) << pszReport << " ended by signal " << ended.nStatus;
             EXPECT_EQ(ended.nStatus, 0) << pszReport << ended.strErr;
-            if (mode == Stdout::BrokenPipe)
-                EXPECT_EQ(ended.strErr, "tarvex-convert: the messages could not be written to standard output\n");
-            else
-                EXPECT_EQ(ended.strErr, "");
+            EXPECT_EQ(ended.strErr, "tarvex-convert: the messages could not be written to standard output\n");
             const std::string strWritten = test::ReadFileBytes(strPriceFile);
             if (pszReport[0] == 'a')
                 EXPECT_EQ(strWritten, "10452,23.75\r\n");
@@ -125,6 +128,18 @@ TEST_F(SignalsAndStreams, APriceFileWrittenExitsZeroWhateverBecameOfStdout) {
                 EXPECT_EQ(strWritten.rfind("</emsfile>\r\n"), strWritten.size() - 12) << strWritten;
             std::filesystem::remove(strPriceFile);
         }
+    }
+}
+
+// A run that has nothing for stdout loses nothing there: a refusal with
+// stdout closed or full is told on stderr alone, with its own status.
+TEST_F(SignalsAndStreams, ARefusalWithStdoutGoneSaysOnlyItsReason) {
+    for (const Stdout mode : {Stdout::BrokenPipe, Stdout::Closed, Stdout::Full}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const Ended ended = WaitFor(StartConverter({Report("week.xml", test::OneItemReport())}, Home(), mode));
+        EXPECT_TRUE(ended.bExited);
+        EXPECT_EQ(ended.nStatus, 1);
+        EXPECT_EQ(ended.strErr, "tarvex-convert: Files names must start with a005, a006,a021,dm01,dd01\n");
     }
 }
 
