@@ -90,8 +90,12 @@ bool AtomicFileWriter::Open() {
     Abandon();
     m_result = {};
     std::error_code error;
-    const auto target = std::filesystem::status(m_targetPath, error);
-    const bool bTargetExists = !error && std::filesystem::exists(target);
+    // A symbolic link of the target's name is replaced like a file, and what
+    // it points to is neither read nor written: the run never reaches
+    // outside the output folder.
+    const auto target = std::filesystem::symlink_status(m_targetPath, error);
+    const bool bTargetExists =
+        !error && std::filesystem::exists(target) && !std::filesystem::is_symlink(target);
     // Renaming over the target would get past a read-only flag: honour it here.
     // Mode bits, not access(): the check must also hold when running as root.
     if (bTargetExists && (target.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {

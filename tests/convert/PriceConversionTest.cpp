@@ -384,6 +384,46 @@ TEST_F(ConversionRun, AReportThatCannotBeReadIsToldItsCause) {
 #endif
 }
 
+#ifndef _WIN32
+// A symbolic link of the price file's name is replaced by the price file;
+// what it points to, outside the desktop, is neither read nor written.
+TEST_F(ConversionRun, ALinkOfThePriceFilesNameIsReplacedAndWhatItNamesLeftAlone) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = m_dir.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    test::WriteFileBytes(elsewhere / "writable.txt", "outside");
+    test::WriteFileBytes(elsewhere / "read-only.txt", "outside");
+    fs::permissions(elsewhere / "read-only.txt", fs::perms::owner_read);
+    const struct {
+        const char* pszName;
+        fs::path linkTarget;
+    } kLinks[] = {
+        {"toAFile", elsewhere / "writable.txt"},
+        {"toAReadOnlyFile", elsewhere / "read-only.txt"},
+        {"toAFolder", elsewhere},
+        {"toNothing", elsewhere / "gone.txt"},
+    };
+    for (const bool bNamed : {false, true}) {
+        for (const auto& link : kLinks) {
+            SCOPED_TRACE(std::string(link.pszName) + (bNamed ? ", named" : ", unnamed"));
+            fs::create_symlink(link.linkTarget, DesktopFile("a006price.txt"));
+            test::FailingFileSystem fileSystem(test::FailingFileSystem::Step::None);
+            fileSystem.bNamedTemporaryFiles = bNamed;
+            m_platform.messages.clear();
+            EXPECT_EQ(RunPriceConversion(Report("a006.xml"), m_platform, fileSystem), ConversionOutcome::Completed)
+                << (m_platform.messages.empty() ? "" : m_platform.messages.back().strText);
+            EXPECT_EQ(fs::symlink_status(DesktopFile("a006price.txt")).type(), fs::file_type::regular);
+            EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt")), "10452,23.75\r\n10460,9.10\r\n");
+            EXPECT_EQ(test::ListFolder(Desktop()), std::vector<std::string>{"a006price.txt"});
+            fs::remove(DesktopFile("a006price.txt"));
+        }
+    }
+    EXPECT_EQ(test::ListFolder(elsewhere), (std::vector<std::string>{"read-only.txt", "writable.txt"}));
+    EXPECT_EQ(test::ReadFileBytes(elsewhere / "writable.txt"), "outside");
+    EXPECT_EQ(test::ReadFileBytes(elsewhere / "read-only.txt"), "outside");
+}
+#endif
+
 TEST_F(ConversionRun, NoTemporaryFileIsLeftWhileAStopIsShown) {
     test::WriteFileBytes(DesktopFile("a006price.txt"), "older");
     for (const bool bNamed : {false, true}) {
