@@ -24,9 +24,7 @@ enum class EventAt {
 // from a thread of its own; failAt makes a call fail as well.
 class EventAtStep : public test::FailingFileSystem {
 public:
-    EventAtStep(EventAt at, Step failAt) : FailingFileSystem(failAt), m_at(at) {
-        bNamedTemporaryFiles = true;
-    }
+    EventAtStep(EventAt at, Step failAt) : FailingFileSystem(failAt), m_at(at) { bNamedTemporaryFiles = true; }
     bool Replace(std::FILE* pFile, const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (m_at == EventAt::Replace) EndProcessWithoutTemporaryFiles(kInterrupted);
         return FailingFileSystem::Replace(pFile, from, to);

@@ -18,10 +18,10 @@ namespace {
 
 // Where the process gets its signal while the run writes the file.
 enum class SignalAt {
-    Write,            // a row is written: the file is unfinished
-    NamedToReplace,   // the whole file has a temporary name beside the older one
-    Replace,          // the file is taking the older one's place
-    FolderSync,       // in place, its folder not yet synced
+    Write,           // a row is written: the file is unfinished
+    NamedToReplace,  // the whole file has a temporary name beside the older one
+    Replace,         // the file is taking the older one's place
+    FolderSync,      // in place, its folder not yet synced
 };
 
 // Sends the process a signal at a chosen step; failAt makes a call fail as well.
@@ -60,9 +60,9 @@ struct SignalCase {
     const char* pszName;
     int nSignal;
     SignalAt at;
-    bool bNamed;    // named from the start, else named only to replace the older file
-    bool bIgnored;  // the process was started with the signal ignored
-    Step failAt;    // a file call that fails as well
+    bool bNamed;         // named from the start, else named only to replace the older file
+    bool bIgnored;       // the process was started with the signal ignored
+    Step failAt;         // a file call that fails as well
     bool bEndsBySignal;  // else the run ends with its own status: the new file in place
 };
 

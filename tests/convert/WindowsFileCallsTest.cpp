@@ -38,7 +38,8 @@ DWORD ListedAttributes(const fs::path& path) {
 // of its own for a while.
 class HeldFile {
 public:
-    HeldFile(const fs::path& path, std::chrono::milliseconds holdFor, DWORD nShare = FILE_SHARE_READ | FILE_SHARE_WRITE) {
+    HeldFile(const fs::path& path, std::chrono::milliseconds holdFor,
+             DWORD nShare = FILE_SHARE_READ | FILE_SHARE_WRITE) {
         std::promise<bool> opened;
         std::future<bool> isOpen = opened.get_future();
         m_thread = std::thread([path, holdFor, nShare, &opened] {
@@ -117,8 +118,8 @@ TEST_F(WindowsFileCalls, AnOlderFileHeldForAMomentIsWaitedFor) {
 
 // Whether the holder lets others delete the file or not, it holds it.
 TEST_F(WindowsFileCalls, AnOlderFileHeldLongerIsToldAsInUse) {
-    for (const DWORD nShare : {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE),
-                               DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
+    for (const DWORD nShare :
+         {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
         SCOPED_TRACE("sharing " + std::to_string(nShare));
         std::FILE* pFile = WriteOpen("new");
         ASSERT_NE(pFile, nullptr);

@@ -1,0 +1,57 @@
+# cmake -DCOMPILER=... -DSOURCE=DroppedResults.cpp -DINCLUDES=a|b -DWORK_DIR=... -P CheckDroppedResults.cmake
+#
+# Compiles SOURCE as it is, which must succeed, and then once for each line
+# with USE( with that one call's result dropped, which must fail for the
+# dropped result: every fallible call of the core is [[nodiscard]].
+string(REPLACE "|" ";" include_dirs "${INCLUDES}")
+set(flags -std=c++17 -fsyntax-only -Werror=unused-result)
+foreach(dir IN LISTS include_dirs)
+    list(APPEND flags "-I${dir}")
+endforeach()
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(STRINGS "${SOURCE}" lines)
+
+function(compile file out_result out_output)
+    execute_process(COMMAND "${COMPILER}" ${flags} "${file}" RESULT_VARIABLE result OUTPUT_VARIABLE output
+                    ERROR_VARIABLE output)
+    set(${out_result} "${result}" PARENT_SCOPE)
+    set(${out_output} "${output}" PARENT_SCOPE)
+endfunction()
+
+compile("${SOURCE}" result output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${SOURCE} does not compile with every result used:\n${output}")
+endif()
+
+set(calls 0)
+set(kept "")
+foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^ +USE\\((.*)\\);$")
+        continue()
+    endif()
+    set(call "${CMAKE_MATCH_1}")
+    math(EXPR calls "${calls} + 1")
+    # The same file with this one line's result dropped.
+    set(text "")
+    foreach(other IN LISTS lines)
+        if(other STREQUAL line)
+            string(APPEND text "    ${call};\n")
+        else()
+            string(APPEND text "${other}\n")
+        endif()
+    endforeach()
+    set(dropped "${WORK_DIR}/Dropped${calls}.cpp")
+    file(WRITE "${dropped}" "${text}")
+    compile("${dropped}" result output)
+    if(result EQUAL 0 OR NOT output MATCHES "nodiscard")
+        list(APPEND kept "${call}")
+    endif()
+endforeach()
+if(calls EQUAL 0)
+    message(FATAL_ERROR "no USE( line in ${SOURCE}")
+endif()
+if(kept)
+    list(JOIN kept "\n  " kept_text)
+    message(FATAL_ERROR "results that can be dropped unseen:\n  ${kept_text}")
+endif()
+message(STATUS "${calls} fallible calls, none of whose results can be dropped")
