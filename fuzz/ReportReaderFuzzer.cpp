@@ -114,7 +114,8 @@ void CheckErrorRows(const CheckedPriceRowWriter& rows, std::int32_t nEntries) {
 
 std::int32_t WalkCountingOnly(const ReportDocument& document) {
     std::int32_t nEntries = 0;
-    ParseReportDocument(document, nullptr, &nEntries);
+    // A walk that can't begin counts nothing, in every walk alike.
+    static_cast<void>(ParseReportDocument(document, nullptr, &nEntries));
     return nEntries;
 }
 
@@ -126,7 +127,7 @@ std::int32_t WalkIntoText(const ReportDocument& document, PriceFileKind kind) {
     TextPriceRowWriter textRows(output, kind);
     CheckedPriceRowWriter rows(textRows, kind, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
-    ParseReportDocument(document, &rows, &nEntries);
+    static_cast<void>(ParseReportDocument(document, &rows, &nEntries));
     CheckErrorRows(rows, nEntries);
     if (!file.Commit()) Fail("the text price file was not committed");
     return nEntries;
@@ -139,7 +140,7 @@ std::int32_t WalkIntoXml(const ReportDocument& document) {
     XmlPriceRowWriter xmlRows(file, "06/01/2014");
     CheckedPriceRowWriter rows(xmlRows, PriceFileKind::KIND_DM01, DeclaredEightBitCharset(document));
     std::int32_t nEntries = 0;
-    ParseReportDocument(document, &rows, &nEntries);
+    static_cast<void>(ParseReportDocument(document, &rows, &nEntries));
     CheckErrorRows(rows, nEntries);
     if (!xmlRows.EndDocument() || !file.Commit()) Fail("the XML price document was not written");
     // One Item per row; values are escaped, so no value prints as a tag.

@@ -94,8 +94,7 @@ bool AtomicFileWriter::Open() {
     // it points to is neither read nor written: the run never reaches
     // outside the output folder.
     const auto target = std::filesystem::symlink_status(m_targetPath, error);
-    const bool bTargetExists =
-        !error && std::filesystem::exists(target) && !std::filesystem::is_symlink(target);
+    const bool bTargetExists = !error && std::filesystem::exists(target) && !std::filesystem::is_symlink(target);
     // Renaming over the target would get past a read-only flag: honour it here.
     // Mode bits, not access(): the check must also hold when running as root.
     if (bTargetExists && (target.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
@@ -197,19 +196,21 @@ bool AtomicFileWriter::Commit() {
     std::FILE* pFile = m_pFile;
     m_pFile = nullptr;
     // Once in place, the synced file is whole whatever closing says.
-    m_fileSystem.Close(pFile);
+    static_cast<void>(m_fileSystem.Close(pFile));
     errno = 0;
     if (!m_fileSystem.SyncFolder(FolderOf(m_targetPath))) m_result.strUnsynced = LastSystemErrorText();
     return true;
 }
 
 void AtomicFileWriter::Abandon() {
+    // The file is given up: closing can lose nothing of it, and a name that
+    // stays is no longer locked, so the next run to the folder removes it.
     if (m_pFile) {
-        m_fileSystem.Close(m_pFile);
+        static_cast<void>(m_fileSystem.Close(m_pFile));
         m_pFile = nullptr;
     }
     if (!m_tempPath.empty()) {
-        m_fileSystem.Remove(m_tempPath);
+        static_cast<void>(m_fileSystem.Remove(m_tempPath));
         m_tempPath.clear();
     }
     m_listing.reset();

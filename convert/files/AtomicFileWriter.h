@@ -45,12 +45,12 @@ public:
     // replace, after removing the temporary files of killed runs for the same
     // target; false (with ErrorText) when it can't, or when the target is
     // read-only for its owner or is no regular file.
-    bool Open();
+    [[nodiscard]] bool Open();
     // Appends bytes; after the first failure further writes are skipped.
-    bool Write(std::string_view strBytes);
+    [[nodiscard]] bool Write(std::string_view strBytes);
     // Syncs the file to the device and puts it in place; false (and nothing
     // changed) on failure.
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // Closes and deletes the temporary file.
     void Abandon();
 
@@ -66,7 +66,7 @@ private:
     // under the name, or links it there. Other names are tried while one is
     // taken; false (with errno) when no name could be had.
     template <typename Place>
-    bool TakeTemporaryName(Place place);
+    [[nodiscard]] bool TakeTemporaryName(Place place);
     // Removes what killed runs left for the target; true when a live run is
     // writing one of the files.
     bool RemoveLeftTemporaryFiles();

@@ -19,7 +19,7 @@ bool IsSyncUnsupported(int nError) { return nError == EINVAL || nError == ENOSYS
 // has it open, so that a later run can tell it from one a killed run left.
 // False only when another holds the lock; a file system without locks lets
 // the file be written unlocked.
-bool LockWhileWriting(int nFd) { return ::flock(nFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+[[nodiscard]] bool LockWhileWriting(int nFd) { return ::flock(nFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
 
 bool SameFile(const struct stat& first, const struct stat& second) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
@@ -45,9 +45,10 @@ std::FILE* FileSystem::CreateUnnamed(const std::filesystem::path& folder) {
     // Mode as for any new file; the umask applies.
     const int nFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (nFd < 0) return nullptr;
-    // Held from the start: the file may get a temporary name before it is put in place.
-    LockWhileWriting(nFd);
-    std::FILE* pFile = ::fdopen(nFd, "wb");
+    // Held from the start: the file may get a temporary name before it is put
+    // in place. Nobody else can hold a file this new; if the lock is taken
+    // all the same, the file is not made.
+    std::FILE* pFile = LockWhileWriting(nFd) ? ::fdopen(nFd, "wb") : nullptr;
     if (!pFile) {
         const int nError = errno;
         ::close(nFd);

@@ -16,7 +16,7 @@ void TextPriceStream::Write(std::string_view strText) {
         m_strBuffer += "\r\n";
         nStart = nLineFeed + 1;
     }
-    m_file.Write(m_strBuffer);
+    static_cast<void>(m_file.Write(m_strBuffer));  // a failure stays with the file until Commit
 }
 
 void TextPriceStream::WriteLine(std::string& strLine) {

@@ -19,7 +19,7 @@ enum class XmlDocWriteStatus {
     OutOfMemory,         // the memory ran out while it was printed
 };
 
-struct XmlDocWriteResult {
+struct [[nodiscard]] XmlDocWriteResult {
     XmlDocWriteStatus status = XmlDocWriteStatus::Ok;
 
     explicit operator bool() const { return status == XmlDocWriteStatus::Ok; }

@@ -53,7 +53,8 @@ private:
     // is printed once, with the first.
     struct FileSink : XmlPrintSink {
         explicit FileSink(AtomicFileWriter& target) : file(target) {}
-        void Write(std::string_view strText) override { file.Write(strText); }
+        // A failure stays with the file until Commit.
+        void Write(std::string_view strText) override { static_cast<void>(file.Write(strText)); }
         AtomicFileWriter& file;
     } m_sink;
     XmlElementPrinter m_items;

@@ -66,19 +66,13 @@ void XmlRowSpool::WriteRow(PriceRow& row) {
     if (m_strBytes.size() >= kHeldInMemory) Spill();
 }
 
-bool XmlRowSpool::Spill() {
-    if (m_bFailed) {
-        m_strBytes.clear();
-        return false;
-    }
-    if (!m_pFile) m_pFile = OpenUnnamedTemporaryFile();
-    if (!m_pFile || std::fwrite(m_strBytes.data(), 1, m_strBytes.size(), m_pFile) != m_strBytes.size()) {
-        m_bFailed = true;
-        m_strBytes.clear();
-        return false;
+void XmlRowSpool::Spill() {
+    if (!m_bFailed) {
+        if (!m_pFile) m_pFile = OpenUnnamedTemporaryFile();
+        if (!m_pFile || std::fwrite(m_strBytes.data(), 1, m_strBytes.size(), m_pFile) != m_strBytes.size())
+            m_bFailed = true;
     }
     m_strBytes.clear();
-    return true;
 }
 
 bool XmlRowSpool::Replay(const std::function<void(PriceRow&)>& writeRow, std::string& strError) {

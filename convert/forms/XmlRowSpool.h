@@ -27,10 +27,11 @@ public:
 
     // Hands every row kept, in order, to writeRow (the other fields empty).
     // False when the temporary file failed; strError says why.
-    bool Replay(const std::function<void(PriceRow&)>& writeRow, std::string& strError);
+    [[nodiscard]] bool Replay(const std::function<void(PriceRow&)>& writeRow, std::string& strError);
 
 private:
-    bool Spill();
+    // Moves the rows held in memory to the file; a failure is kept for Replay.
+    void Spill();
 
     std::string m_strBytes;        // rows not yet in the file
     std::FILE* m_pFile = nullptr;  // once the rows outgrow memory

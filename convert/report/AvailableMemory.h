@@ -11,7 +11,7 @@ namespace tarvex {
 
 // Bytes the process can still take without the system running short; none
 // when the system does not say.
-std::optional<std::uint64_t> AvailableMemoryBytes();
+[[nodiscard]] std::optional<std::uint64_t> AvailableMemoryBytes();
 
 // Replaces where the figure comes from (tests give a figure of their own); an
 // empty function asks the system again.

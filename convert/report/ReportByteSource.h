@@ -25,11 +25,11 @@ public:
     virtual ~ReportByteSource() = default;
     // Up to nRoom bytes into pTo: the count, 0 at the end, -1 on a read
     // failure (errno says why; ENOMEM when the memory ran out).
-    virtual long ReadSome(char* pTo, std::size_t nRoom) = 0;
+    [[nodiscard]] virtual long ReadSome(char* pTo, std::size_t nRoom) = 0;
     // To the byte at nOffset from the start: a batch parsed in place is
     // read again when the parser refuses it, and a refusal's line and
     // column are counted from the first byte.
-    virtual bool Seek(std::uint64_t nOffset) = 0;
+    [[nodiscard]] virtual bool Seek(std::uint64_t nOffset) = 0;
     // Checked once the reading is done: Ok, or why the bytes read can't be trusted.
     virtual ReportReadResult Finish() { return {}; }
 };
@@ -39,8 +39,8 @@ class MemoryByteSource final : public ReportByteSource {
 public:
     MemoryByteSource(const char* pData, std::size_t nSize, std::size_t nLargestRead = std::size_t(-1))
         : m_pData(pData), m_nSize(nSize), m_nLargestRead(nLargestRead ? nLargestRead : 1) {}
-    long ReadSome(char* pTo, std::size_t nRoom) override;
-    bool Seek(std::uint64_t nOffset) override {
+    [[nodiscard]] long ReadSome(char* pTo, std::size_t nRoom) override;
+    [[nodiscard]] bool Seek(std::uint64_t nOffset) override {
         if (nOffset > m_nSize) return false;
         m_nOffset = static_cast<std::size_t>(nOffset);
         return true;
@@ -66,8 +66,8 @@ public:
     ReportReadResult Open(const std::filesystem::path& path);
     // The size the file had when it was opened.
     std::uint64_t Size() const;
-    long ReadSome(char* pTo, std::size_t nRoom) override;
-    bool Seek(std::uint64_t nOffset) override;
+    [[nodiscard]] long ReadSome(char* pTo, std::size_t nRoom) override;
+    [[nodiscard]] bool Seek(std::uint64_t nOffset) override;
     ReportReadResult Finish() override;
 
 private:
@@ -90,19 +90,19 @@ ReportFileStatusCall& ReportFileStatus();
 class Utf16TranscodingSource final : public ReportByteSource {
 public:
     explicit Utf16TranscodingSource(ReportByteSource& inner) : m_inner(inner) {}
-    long ReadSome(char* pTo, std::size_t nRoom) override;
+    [[nodiscard]] long ReadSome(char* pTo, std::size_t nRoom) override;
     // A UTF-16 report is transcoded again from its start up to nOffset.
-    bool Seek(std::uint64_t nOffset) override;
+    [[nodiscard]] bool Seek(std::uint64_t nOffset) override;
     ReportReadResult Finish() override;
     // Known from the first read on: the bytes are UTF-8 made from UTF-16.
     bool FromUtf16() const { return m_start.has_value(); }
 
 private:
-    bool Start();
-    long TranscodePiece();
+    [[nodiscard]] bool Start();
+    [[nodiscard]] long TranscodePiece();
     // ReadSome and Seek, which may throw std::bad_alloc.
-    long Transcoded(char* pTo, std::size_t nRoom);
-    bool SeekTranscoded(std::uint64_t nOffset);
+    [[nodiscard]] long Transcoded(char* pTo, std::size_t nRoom);
+    [[nodiscard]] bool SeekTranscoded(std::uint64_t nOffset);
 
     ReportByteSource& m_inner;
     bool m_bStarted = false;

@@ -31,7 +31,7 @@ enum class ReportReadStatus {
 
 // How reading a report went, in the shape of pugixml's xml_parse_result: the
 // status and the facts it needs as fields, the words in Description().
-struct ReportReadResult {
+struct [[nodiscard]] ReportReadResult {
     ReportReadStatus status = ReportReadStatus::Ok;
     int nSystemError = 0;                // errno value: CannotOpen, CannotRead
     std::uint64_t nGigabytesNeeded = 0;  // TooLarge

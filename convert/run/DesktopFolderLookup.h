@@ -20,7 +20,7 @@ enum class DesktopFolderStatus {
     NotAFolder,   // the name is taken by something that is no folder
 };
 
-class DesktopFolderLookup {
+class [[nodiscard]] DesktopFolderLookup {
 public:
     // Found when folder is absolute and names an existing folder.
     static DesktopFolderLookup Check(const std::filesystem::path& folder);

@@ -28,7 +28,7 @@ bool IsAcceptedEffectiveDay(const CalendarDate& date);
 std::string FormatEffectiveDate(const CalendarDate& date);
 
 // Reads exactly "MM/DD/YYYY" naming a real calendar date; none otherwise.
-std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText);
+[[nodiscard]] std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText);
 
 enum class EffectiveDateStatus {
     Accepted,          // a calendar date on a day the rule allows
@@ -38,7 +38,7 @@ enum class EffectiveDateStatus {
 
 // The effective-date rule's answer: the date as it goes into the price
 // document, or why it is refused.
-struct EffectiveDateCheck {
+struct [[nodiscard]] EffectiveDateCheck {
     EffectiveDateStatus status = EffectiveDateStatus::Accepted;
     std::string strDate;  // "MM/DD/YYYY" when accepted
 

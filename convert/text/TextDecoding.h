@@ -36,7 +36,7 @@ TextDecoding DecodingFor(const EightBitCharset* pCharset, bool bToUtf8);
 // Appends the character a reference names. False, and nothing appended, when
 // the values cannot hold it (no byte of the report's set is that character,
 // or it is a surrogate): the reference then stays as written.
-bool AppendReferencedCharacter(char32_t nCodePoint, const TextDecoding& decoding, std::string& strOut);
+[[nodiscard]] bool AppendReferencedCharacter(char32_t nCodePoint, const TextDecoding& decoding, std::string& strOut);
 
 // Appends one raw byte of the report's text; into UTF-8 where the decoding
 // asks for it, U+FFFD for a byte the set has no character for.

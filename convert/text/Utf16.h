@@ -29,10 +29,10 @@ public:
 
     // Appends the UTF-8 of the next bytes (the mark already left out). False
     // at a lone surrogate, after which nothing more is appended.
-    bool Append(std::string_view strBytes, std::string& strOut);
+    [[nodiscard]] bool Append(std::string_view strBytes, std::string& strOut);
     // False when the input ended inside a character: an odd byte, or a high
     // surrogate without its low one.
-    bool Finish() const { return !m_bFailed && !m_bHaveByte && !m_nHighSurrogate; }
+    [[nodiscard]] bool Finish() const { return !m_bFailed && !m_bHaveByte && !m_nHighSurrogate; }
     // Where the fault is, counted in bytes of input from the first one given.
     std::size_t FaultOffset() const { return m_nFaultOffset; }
 
@@ -48,7 +48,7 @@ private:
     std::size_t m_nFaultOffset = 0;
 };
 
-enum class Utf16Transcoding {
+enum class [[nodiscard]] Utf16Transcoding{
     NotUtf16,  // the bytes are left to be read as they are
     Done,      // strUtf8 holds the text, without the mark
     Invalid,   // not UTF-16 throughout; nFaultOffset says where, in the file's bytes

@@ -178,7 +178,7 @@ std::FILE* FailingFileSystem::CreateExclusive(const std::filesystem::path& path)
 bool FailingFileSystem::Write(std::FILE* pFile, const char* pData, std::size_t nSize) {
     if (m_failAt == Step::Write) {
         // Half the bytes reach the disk, then it is full.
-        FileSystem::Write(pFile, pData, nSize / 2);
+        static_cast<void>(FileSystem::Write(pFile, pData, nSize / 2));
         FailsAt(Step::Write, ENOSPC);
         return false;
     }
