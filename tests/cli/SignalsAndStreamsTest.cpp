@@ -207,8 +207,9 @@ TEST_F(SignalsAndStreams, AConversionKilledAtAnyMomentLeavesNoTemporaryFile) {
                 EXPECT_EQ(left, std::vector<std::string>{kind.pszPriceFile});
                 const std::string strLeft = test::ReadFileBytes(strPriceFile);
                 // Ended by the signal, it changed nothing; a run that put its
-                // file in place ends with its own status.
-                if (ended.bExited)
+                // file in place ends with its own status. SIGKILL waits for
+                // nothing: it may come after the file took its place.
+                if (ended.bExited || nSignal == SIGKILL)
                     EXPECT_EQ(strLeft, kind.strComplete) << strLeft.substr(0, 40);
                 else
                     EXPECT_TRUE(bOlder && strLeft == "older") << strLeft.substr(0, 40);
