@@ -15,7 +15,9 @@
 namespace tarvex {
 
 // One batch's bytes, filled by the reading thread, and the document a worker
-// parsed from them.
+// parsed from them. A job in a queue belongs to the reading thread from
+// NextToFill to HandOn and again once Oldest has returned it, and to the
+// worker that parses it in between.
 struct ParseJob {
     std::unique_ptr<char[]> pBytes;
     std::size_t nCapacity = 0;
@@ -28,6 +30,7 @@ struct ParseJob {
     char* Reserve(std::size_t nSize);
 };
 
+// Every member function is the reading thread's; the workers run Work.
 class BatchParseQueue {
 public:
     // nThreads workers parsing with the given options, at most nJobs batches
@@ -60,13 +63,16 @@ private:
     void ParseNext(std::unique_lock<std::mutex>& lock);
     void Work();
 
+    // Set once, before the workers start.
     const unsigned m_nParseOptions;
-    std::vector<ParseJob> m_jobs;
-    std::vector<bool> m_parsed;  // by job, guarded by m_mutex
-    std::size_t m_nHandedOn = 0;
-    std::size_t m_nTaken = 0;  // jobs a worker has begun, guarded by m_mutex
-    std::size_t m_nHandedBack = 0;
+    std::vector<ParseJob> m_jobs;  // each as ParseJob says
+    // Guarded by m_mutex.
+    std::vector<bool> m_parsed;   // by job
+    std::size_t m_nHandedOn = 0;  // written by the reading thread alone, so it reads it unlocked
+    std::size_t m_nTaken = 0;     // jobs a worker (or the waiting reading thread) has begun
     bool m_bStop = false;
+    // The reading thread's alone (DropAll sets it under the lock).
+    std::size_t m_nHandedBack = 0;
     std::mutex m_mutex;
     std::condition_variable m_workWaiting;
     std::condition_variable m_jobParsed;

@@ -27,6 +27,20 @@ namespace tarvex {
 // As many parse threads as suit the processors this process may use.
 constexpr unsigned kParseThreadsOfMachine = ~0u;
 
+// What the reader did to find and parse a report's batches. It mends its own
+// wrong turns by reading again, so that the rows never show them: these
+// counts are where they show. On a well-formed report no scanned end is
+// refused and the scanner is never lost; a guessed end may be wrong where a
+// pair's end tag closes a deeper pair or lies in a comment, CDATA or an
+// attribute.
+struct ReportStreamStatistics {
+    std::uint64_t nBatchesParsed = 0;   // here or by workers, whose parse was taken; those read again included
+    std::uint64_t nGuessesRefused = 0;  // guessed ends the parse refused here: the end scanned token by token
+    std::uint64_t nScansRefused = 0;    // scanned ends the parse refused here: read again with the rest of the file
+    std::uint64_t nScansLost = 0;       // tokens the scanner could not follow: the rest of the file read whole
+    std::uint64_t nWorkerRefusals = 0;  // batches a worker's parse refused, read again on the reading thread
+};
+
 struct ReportStreamOptions {
     std::size_t nWindowBytes = std::size_t(1) << 20;   // held at once; grows only for a larger node
     std::size_t nBatchBytes = std::size_t(128) << 10;  // a batch ends at the first sibling end past this
@@ -36,6 +50,8 @@ struct ReportStreamOptions {
     bool bQuickBatchEnds = true;
     // Workers parsing batches beside the reading thread; 0 parses them all on it.
     unsigned nParseThreads = kParseThreadsOfMachine;
+    // Filled in as the report is read, when given.
+    ReportStreamStatistics* pStatistics = nullptr;
 };
 
 // Where the rows go (null: only counted) and how their texts are decoded.

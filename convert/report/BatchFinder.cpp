@@ -1,0 +1,136 @@
+#include "report/BatchFinder.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace tarvex {
+namespace {
+
+const std::string kAreaPairEnd = "</" + std::string(kAreaPairName) + ">";
+
+}  // namespace
+
+BatchFinder::BatchFinder(ReportWindow& window, std::size_t nBatchBytes, bool bGuessEnds,
+                         ReportStreamStatistics& statistics)
+    : m_window(window), m_nBatchBytes(nBatchBytes), m_bGuessEnds(bGuessEnds), m_statistics(statistics) {}
+
+void BatchFinder::BeginAt(std::uint64_t nOffset) {
+    m_scan = ScanState();
+    m_scan.nOffset = nOffset;
+}
+
+void BatchFinder::BeginAgainAt(const ScanState& scan) { m_scan = scan; }
+
+ReportReadResult BatchFinder::Next(Batch& batch) {
+    if (const ReportReadResult& failure = m_window.Failure(); !failure) return failure;
+    if (m_bGuessEnds && !m_scan.open.empty()) {
+        bool bFound = false;
+        if (const ReportReadResult guessed = Guessed(batch, bFound); !guessed || bFound) return guessed;
+    }
+    return Scanned(batch);
+}
+
+// A guess: the first pair end tag past the batch size closes a sixth-level
+// pair, so that the same containers are open after it.
+ReportReadResult BatchFinder::Guessed(Batch& batch, bool& bFound) {
+    std::uint64_t nFrom = m_scan.nOffset + m_nBatchBytes;
+    for (;;) {
+        const std::uint64_t nEnd = m_window.End();
+        if (nFrom < nEnd) {
+            const char* pEnd = FindBytes(m_window.At(nFrom), m_window.At(nEnd), kAreaPairEnd);
+            // The parser takes a buffer's last byte for its end: a batch ends
+            // only where a byte is known to follow.
+            if (pEnd && pEnd + kAreaPairEnd.size() < m_window.At(nEnd)) {
+                batch = Batch();
+                batch.nEnd = nFrom + static_cast<std::uint64_t>(pEnd - m_window.At(nFrom)) + kAreaPairEnd.size();
+                batch.bGuessed = true;
+                batch.after.open = m_scan.open;
+                bFound = true;
+                return {};
+            }
+            // A tag may straddle the window's end.
+            nFrom = pEnd ? nFrom + static_cast<std::uint64_t>(pEnd - m_window.At(nFrom))
+                         : std::max(nFrom, nEnd - std::min<std::uint64_t>(nEnd, kAreaPairEnd.size() - 1));
+        }
+        // A batch that fills the window is left to the scanner, which may
+        // grow it for one large node.
+        if (m_scan.nOffset <= m_window.Base() && m_window.Full()) return {};
+        bool bMore = false;
+        if (const ReportReadResult filled = Fill(bMore); !filled || !bMore) return filled;
+    }
+}
+
+ReportReadResult BatchFinder::Scanned(Batch& batch) {
+    ScanState state = m_scan;
+    for (;;) {
+        bool bMore = false;
+        if (state.nOffset >= m_window.End()) {
+            if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+            if (!bMore) return RestOfFile(batch);
+            continue;
+        }
+        const std::uint64_t nTokenStart = state.nOffset;
+        const ScanStep step = ScanToken(state, m_window.Bytes());
+        if (step == ScanStep::Lost) {
+            ++m_statistics.nScansLost;
+            return RestOfFile(batch);
+        }
+        if (step == ScanStep::NeedMore) {
+            if (const ReportReadResult more = MoreAfterToken(state, nTokenStart, bMore); !more) return more;
+            if (!bMore && state.nOffset == nTokenStart) return RestOfFile(batch);
+            continue;
+        }
+        // Only after markup: a '>' in text closes nothing.
+        if (state.nDepth == state.open.size() && state.bAfterTag && state.nOffset - m_scan.nOffset >= m_nBatchBytes) {
+            // A batch ends only where a byte is known to follow.
+            if (state.nOffset == m_window.End()) {
+                if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+                if (!bMore) return RestOfFile(batch);
+            }
+            batch = Batch();
+            batch.nEnd = state.nOffset;
+            batch.after = std::move(state);
+            return {};
+        }
+    }
+}
+
+// A token is scanned again from its start once the bytes after it have at
+// least doubled, so that a long one costs no more than twice its length
+// however small the reads. A markup token that the file's end cuts short is
+// one the scanner cannot follow.
+ReportReadResult BatchFinder::MoreAfterToken(const ScanState& state, std::uint64_t nTokenStart, bool& bMore) {
+    const std::uint64_t nWanted = m_window.End() + (m_window.End() - nTokenStart) + 1;
+    bMore = false;
+    for (bool bFilled = true; bFilled && m_window.End() < nWanted;) {
+        if (const ReportReadResult filled = Fill(bFilled); !filled) return filled;
+        bMore = bMore || bFilled;
+    }
+    if (!bMore && state.nOffset == nTokenStart) {
+        ScanState atTheEnd = state;
+        if (ScanToken(atTheEnd, m_window.Bytes()) == ScanStep::Lost) ++m_statistics.nScansLost;
+    }
+    return {};
+}
+
+ReportReadResult BatchFinder::RestOfFile(Batch& batch) {
+    for (bool bMore = true; bMore;)
+        if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+    batch = Batch();
+    batch.nEnd = m_window.End();
+    batch.bFinal = true;
+    return {};
+}
+
+void BatchFinder::MovePast(Batch& batch) {
+    if (batch.bGuessed) {
+        m_scan.open = std::move(batch.after.open);
+        m_scan.nDepth = m_scan.open.size();
+    } else if (!batch.bFinal) {
+        m_scan = std::move(batch.after);
+    }
+    m_scan.nOffset = batch.nEnd;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,91 @@
+#include "report/ReportWindow.h"
+
+#include "report/AvailableMemory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+
+namespace tarvex {
+namespace {
+
+// A window, its batch's copy and the batch's document: measured, under four
+// times the window.
+constexpr std::uint64_t kWindowNeedPerByte = 4;
+
+}  // namespace
+
+ReportReadResult SourceFailure(int nError) {
+    if (nError == ENOMEM) return MakeReportReadFailure(ReportReadStatus::OutOfMemory);
+    ReportReadResult failure = MakeReportReadFailure(ReportReadStatus::CannotRead);
+    failure.nSystemError = nError;
+    return failure;
+}
+
+ReportWindow::ReportWindow(ReportByteSource& source, std::size_t nCapacity, std::size_t nLargestRead)
+    : m_source(source), m_nLargestRead(nLargestRead), m_nCapacity(std::max<std::size_t>(nCapacity, 16)) {}
+
+ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
+    bMore = false;
+    if (!m_failure || m_bEnd) return m_failure;
+    if (nKeepFrom > m_nBase && m_pWindow) {
+        const std::size_t nDone = static_cast<std::size_t>(std::min<std::uint64_t>(nKeepFrom - m_nBase, m_nLength));
+        std::memmove(m_pWindow, m_pWindow + nDone, m_nLength - nDone);
+        m_nLength -= nDone;
+        m_nBase += nDone;
+    }
+    if (!m_pWindow || Full())
+        if (ReportReadResult grown = Grow(); !grown) return grown;
+    char* const pTo = m_pWindow + m_nLength;
+    const long nRead = m_source.ReadSome(pTo, std::min(m_nCapacity - m_nLength, m_nLargestRead));
+    if (nRead < 0) return Fail(SourceFailure(errno));
+    if (nRead == 0) {
+        m_bEnd = true;
+        return {};
+    }
+    if (m_nFirstNul == kNoOffset)
+        if (const void* pNul = std::memchr(pTo, '\0', static_cast<std::size_t>(nRead)))
+            m_nFirstNul = End() + static_cast<std::uint64_t>(static_cast<const char*>(pNul) - pTo);
+    m_nLength += static_cast<std::size_t>(nRead);
+    bMore = true;
+    return {};
+}
+
+// One node larger than the window gets a window of its size, if the memory
+// can hold it; otherwise it is refused before it is read whole. The first
+// window is small enough to need no asking.
+ReportReadResult ReportWindow::Grow() {
+    const std::size_t nCapacity = m_pWindow ? m_nCapacity * 2 : m_nCapacity;
+    const std::optional<std::uint64_t> available = m_pWindow ? AvailableMemoryBytes() : std::optional<std::uint64_t>();
+    if (nCapacity < m_nCapacity || (available && std::uint64_t(nCapacity) > *available / kWindowNeedPerByte)) {
+        ReportReadResult tooLarge = MakeReportReadFailure(ReportReadStatus::ElementTooLarge);
+        tooLarge.nMegabytes = std::max<std::size_t>(1, m_nCapacity / 1000000);
+        return Fail(tooLarge);
+    }
+    std::unique_ptr<char[]> pGrown(new (std::nothrow) char[kAncestorRoom + nCapacity]);
+    if (!pGrown) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
+    if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
+    m_pStorage = std::move(pGrown);
+    m_pWindow = m_pStorage.get() + kAncestorRoom;
+    m_nCapacity = nCapacity;
+    return {};
+}
+
+ReportReadResult ReportWindow::Fail(ReportReadResult failure) {
+    m_failure = failure;
+    return failure;
+}
+
+ReportReadResult ReportWindow::Reload(std::uint64_t nOffset) {
+    if (!m_source.Seek(nOffset)) return Fail(SourceFailure(errno));
+    m_nBase = nOffset;
+    m_nLength = 0;
+    m_bEnd = false;
+    return {};
+}
+
+void ReportWindow::ForgetFailure() { m_failure = {}; }
+
+}  // namespace tarvex
