@@ -11,9 +11,8 @@ const std::string kAreaPairEnd = "</" + std::string(kAreaPairName) + ">";
 
 }  // namespace
 
-BatchFinder::BatchFinder(ReportWindow& window, std::size_t nBatchBytes, bool bGuessEnds,
-                         ReportStreamStatistics& statistics)
-    : m_window(window), m_nBatchBytes(nBatchBytes), m_bGuessEnds(bGuessEnds), m_statistics(statistics) {}
+BatchFinder::BatchFinder(ReportWindow& window, std::size_t nBatchBytes, bool bGuessEnds)
+    : m_window(window), m_nBatchBytes(nBatchBytes), m_bGuessEnds(bGuessEnds) {}
 
 void BatchFinder::BeginAt(std::uint64_t nOffset) {
     m_scan = ScanState();
@@ -24,7 +23,8 @@ void BatchFinder::BeginAgainAt(const ScanState& scan) { m_scan = scan; }
 
 ReportReadResult BatchFinder::Next(Batch& batch) {
     if (const ReportReadResult& failure = m_window.Failure(); !failure) return failure;
-    if (m_bGuessEnds && !m_scan.open.empty()) {
+    // Only among the sixth-level pairs does a pair's end tag end a sibling.
+    if (m_bGuessEnds && m_scan.open.size() == kContainerLevels) {
         bool bFound = false;
         if (const ReportReadResult guessed = Guessed(batch, bFound); !guessed || bFound) return guessed;
     }
@@ -72,13 +72,11 @@ ReportReadResult BatchFinder::Scanned(Batch& batch) {
         }
         const std::uint64_t nTokenStart = state.nOffset;
         const ScanStep step = ScanToken(state, m_window.Bytes());
-        if (step == ScanStep::Lost) {
-            ++m_statistics.nScansLost;
-            return RestOfFile(batch);
-        }
+        if (step == ScanStep::Lost) return LostAt(state, batch);
         if (step == ScanStep::NeedMore) {
-            if (const ReportReadResult more = MoreAfterToken(state, nTokenStart, bMore); !more) return more;
-            if (!bMore && state.nOffset == nTokenStart) return RestOfFile(batch);
+            if (const ReportReadResult more = MoreAfterToken(nTokenStart, bMore); !more) return more;
+            // A markup token the file's end cuts short.
+            if (!bMore && state.nOffset == nTokenStart) return LostAt(state, batch);
             continue;
         }
         // Only after markup: a '>' in text closes nothing.
@@ -98,20 +96,26 @@ ReportReadResult BatchFinder::Scanned(Batch& batch) {
 
 // A token is scanned again from its start once the bytes after it have at
 // least doubled, so that a long one costs no more than twice its length
-// however small the reads. A markup token that the file's end cuts short is
-// one the scanner cannot follow.
-ReportReadResult BatchFinder::MoreAfterToken(const ScanState& state, std::uint64_t nTokenStart, bool& bMore) {
+// however small the reads.
+ReportReadResult BatchFinder::MoreAfterToken(std::uint64_t nTokenStart, bool& bMore) {
     const std::uint64_t nWanted = m_window.End() + (m_window.End() - nTokenStart) + 1;
     bMore = false;
     for (bool bFilled = true; bFilled && m_window.End() < nWanted;) {
         if (const ReportReadResult filled = Fill(bFilled); !filled) return filled;
         bMore = bMore || bFilled;
     }
-    if (!bMore && state.nOffset == nTokenStart) {
-        ScanState atTheEnd = state;
-        if (ScanToken(atTheEnd, m_window.Bytes()) == ScanStep::Lost) ++m_statistics.nScansLost;
-    }
     return {};
+}
+
+// The rest of the file, from a token at state the scanner cannot follow. A
+// token that only looked cut short, as a short one at the file's end does
+// before the end is known, is no loss.
+ReportReadResult BatchFinder::LostAt(const ScanState& state, Batch& batch) {
+    ScanState atTheEnd = state;
+    const bool bLost = !m_window.AtEnd() || ScanToken(atTheEnd, m_window.Bytes()) == ScanStep::Lost;
+    const ReportReadResult rest = RestOfFile(batch);
+    batch.bLost = bLost;
+    return rest;
 }
 
 ReportReadResult BatchFinder::RestOfFile(Batch& batch) {

@@ -7,7 +7,6 @@
 // wrong, every token is followed. Only the reading thread uses it.
 
 #include "report/ReportReadResult.h"
-#include "report/ReportStream.h"
 #include "report/ReportTokenizer.h"
 #include "report/ReportWindow.h"
 
@@ -21,12 +20,13 @@ struct Batch {
     std::uint64_t nEnd = 0;  // file offset past its last byte
     bool bFinal = false;     // runs to the end of the file
     bool bGuessed = false;   // its end is a guess, to be checked by the parse
+    bool bLost = false;      // the rest of the file, where the scanner met a token it cannot follow
     ScanState after;         // at its end: the containers open there
 };
 
 class BatchFinder {
 public:
-    BatchFinder(ReportWindow& window, std::size_t nBatchBytes, bool bGuessEnds, ReportStreamStatistics& statistics);
+    BatchFinder(ReportWindow& window, std::size_t nBatchBytes, bool bGuessEnds);
 
     // The batches begin at nOffset (past a byte-order mark) outside every element.
     void BeginAt(std::uint64_t nOffset);
@@ -50,13 +50,13 @@ public:
 
 private:
     ReportReadResult Guessed(Batch& batch, bool& bFound);
-    ReportReadResult MoreAfterToken(const ScanState& state, std::uint64_t nTokenStart, bool& bMore);
+    ReportReadResult MoreAfterToken(std::uint64_t nTokenStart, bool& bMore);
+    ReportReadResult LostAt(const ScanState& state, Batch& batch);
     ReportReadResult Fill(bool& bMore) { return m_window.Fill(m_scan.nOffset, bMore); }
 
     ReportWindow& m_window;
     const std::size_t m_nBatchBytes;
     const bool m_bGuessEnds;
-    ReportStreamStatistics& m_statistics;
     ScanState m_scan;  // at the next batch's start
 };
 

@@ -58,7 +58,7 @@ public:
                  const ReportStreamOptions& options)
         : m_options(options),
           m_window(source, options.nWindowBytes, options.nLargestRead),
-          m_batches(m_window, options.nBatchBytes, options.bQuickBatchEnds, m_statistics),
+          m_batches(m_window, options.nBatchBytes, options.bQuickBatchEnds),
           m_walk(rowsFor, pnEntryCount) {}
     ~StreamReader() {
         if (m_options.pStatistics) *m_options.pStatistics = m_statistics;
@@ -149,6 +149,7 @@ ReportReadResult StreamReader::TakeBatch(bool& bDone) {
 
 ReportReadResult StreamReader::TakeFoundBatch(Batch& batch, bool& bDone) {
     for (;;) {
+        if (batch.bLost) ++m_statistics.nScansLost;
         bool bParsed = false;
         if (const ReportReadResult parsed = ParseBatch(batch, bParsed); !parsed) return parsed;
         if (bParsed) {

@@ -135,8 +135,10 @@ ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8) {
     return outcome;
 }
 
-ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions& options, bool bToUtf8) {
+ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions& givenOptions, bool bToUtf8) {
     ReadOutcome outcome;
+    ReportStreamOptions options = givenOptions;
+    options.pStatistics = &outcome.statistics;
     MemoryByteSource source(strBytes.data(), strBytes.size(), options.nLargestRead);
     RecordingWriter writer(outcome.rows);
     int nAsked = 0;
@@ -180,6 +182,26 @@ std::string Difference(const ReadOutcome& whole, const ReadOutcome& streamed) {
             return "row " + std::to_string(i + 1) + " is \"" + Printable(whole.rows[i]) + "\" whole, \"" +
                    Printable(streamed.rows[i]) + "\" streamed";
     return {};
+}
+
+std::string ReadAgainWithoutCause(const ReadOutcome& whole, const ReadOutcome& streamed,
+                                  const ReportStreamOptions& options) {
+    const bool bParsedWhole = whole.status == ReportReadStatus::Ok || whole.status == ReportReadStatus::NoRootElement ||
+                              whole.status == ReportReadStatus::RootEmpty ||
+                              whole.status == ReportReadStatus::RootStartsWithNonElement;
+    if (!bParsedWhole) return {};
+    const ReportStreamStatistics& read = streamed.statistics;
+    std::string strMistakes;
+    const auto expectNone = [&](std::uint64_t nCount, const char* pszWhat) {
+        if (nCount) strMistakes += std::to_string(nCount) + " " + pszWhat + "; ";
+    };
+    expectNone(read.nScansRefused, "scanned batch ends refused");
+    expectNone(read.nScansLost, "tokens the scanner lost");
+    if (!options.bQuickBatchEnds) {
+        expectNone(read.nGuessesRefused, "guessed ends refused, though none was to be guessed");
+        expectNone(read.nWorkerRefusals, "batches refused by workers");
+    }
+    return strMistakes;
 }
 
 void StreamTally::Count(const ReadOutcome& outcome) {

@@ -19,7 +19,8 @@ struct ReadOutcome {
     std::string strDetail;
     std::vector<std::string> rows;  // each row's eight fields; only when the report was read
     std::int32_t nEntries = 0;
-    std::string strCharset;  // the 8-bit set of the texts; empty for UTF-8
+    std::string strCharset;             // the 8-bit set of the texts; empty for UTF-8
+    ReportStreamStatistics statistics;  // the stream reader's
 };
 
 // The whole-document reader: ReportDocument and ParseReportDocument, the
@@ -29,6 +30,12 @@ ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8 = false);
 ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions& options, bool bToUtf8 = false);
 // How the second differs from the first; empty when they agree.
 std::string Difference(const ReadOutcome& whole, const ReadOutcome& streamed);
+// What the stream reader read again though the report gave it no cause,
+// read with the options; empty when nothing. On a report the parser takes
+// whole, no end the scanner found is refused and the scanner is never lost,
+// and without guessed ends no batch is read again at all.
+std::string ReadAgainWithoutCause(const ReadOutcome& whole, const ReadOutcome& streamed,
+                                  const ReportStreamOptions& options);
 
 struct StreamCut {
     const char* pszName;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,7 +102,8 @@ void ExpectAlike(const std::string& strBytes, const std::string& strWhat, Stream
         if (!bToUtf8) tally.Count(whole);
         for (const StreamCut& cut : kStreamCuts) {
             const ReadOutcome streamed = ReadStreamed(strBytes, cut.options, bToUtf8);
-            const std::string strDifference = Difference(whole, streamed);
+            std::string strDifference = Difference(whole, streamed);
+            if (strDifference.empty()) strDifference = ReadAgainWithoutCause(whole, streamed, cut.options);
             if (!strDifference.empty()) {
                 ADD_FAILURE() << strWhat << ", cut " << cut.pszName << (bToUtf8 ? ", texts in UTF-8" : "") << ": "
                               << strDifference << "\ninput (" << strBytes.size()
@@ -312,6 +314,50 @@ TEST_P(StreamTrap, ReadsAlikeEveryWay) {
     EXPECT_EQ(ReadWhole(trap.strDocument).status, trap.status);
     StreamTally tally;
     ExpectAlike(trap.strDocument, trap.pszName, tally);
+}
+
+// Batches ended at the first place the scanner allows, on the reading
+// thread: what the reader reads again depends on the report alone.
+ReportStreamOptions TrapCutOptions() {
+    ReportStreamOptions options;
+    options.nBatchBytes = 1;
+    options.bQuickBatchEnds = false;
+    options.nParseThreads = 0;
+    return options;
+}
+
+// How each broken trap is met when read that way: the batch holding the
+// fault is refused and read again with the rest of the file, or the scanner
+// cannot follow a token and reads the rest whole. Every other trap is read
+// without reading anything again: its fault, if any, lies in the last batch.
+enum class ReadAgain { Nothing, RefusedBatch, LostScanner };
+const std::map<std::string, ReadAgain> kTrapsReadAgain = {
+    {"lastByteIsTheParsersTerminator", ReadAgain::LostScanner},
+    {"textLessThanOneByteInsideRoot", ReadAgain::LostScanner},
+    {"greaterThanInTextIsNoBatchEnd", ReadAgain::LostScanner},
+    {"emptyTagAfterText", ReadAgain::LostScanner},
+    {"emptyTagAfterTextInPair", ReadAgain::LostScanner},
+    {"parseErrorBeforeNoRoot", ReadAgain::LostScanner},
+    {"unclosedCommentToTheEnd", ReadAgain::LostScanner},
+    {"declarationInsideRoot", ReadAgain::RefusedBatch},
+    {"declarationInsidePair", ReadAgain::RefusedBatch},
+    {"doctypeInsideRoot", ReadAgain::RefusedBatch},
+    {"declarationQuotesRunPastItsEnd", ReadAgain::RefusedBatch},
+    {"declarationWithStrayGreaterThan", ReadAgain::RefusedBatch},
+    {"declarationUnclosedQuote", ReadAgain::RefusedBatch},
+    {"mismatchedPairEnd", ReadAgain::RefusedBatch},
+    {"utf16ParseFaultBeforeALoneSurrogate", ReadAgain::RefusedBatch},
+};
+
+TEST_P(StreamTrap, ReadsAgainExactlyWhereItsFaultIs) {
+    const TrapCase& trap = GetParam();
+    const auto it = kTrapsReadAgain.find(trap.pszName);
+    const ReadAgain expected = it == kTrapsReadAgain.end() ? ReadAgain::Nothing : it->second;
+    const ReportStreamStatistics read = ReadStreamed(trap.strDocument, TrapCutOptions()).statistics;
+    EXPECT_EQ(read.nScansRefused, expected == ReadAgain::RefusedBatch ? 1u : 0u);
+    EXPECT_EQ(read.nScansLost, expected == ReadAgain::LostScanner ? 1u : 0u);
+    EXPECT_EQ(read.nGuessesRefused, 0u);
+    EXPECT_EQ(read.nWorkerRefusals, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Traps, StreamTrap, testing::ValuesIn(kTraps),
