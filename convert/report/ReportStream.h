@@ -10,6 +10,12 @@
 // finds the next ones and walks the parsed ones in order (BatchParseQueue).
 // A batch the parser refuses is read again on the reading thread, with the
 // rest of the file, so every refusal is the whole-document parser's own.
+//
+// Its parts, each in a file of its own: ReportWindow holds the bytes read,
+// ReportTokenizer follows the markup token by token, BatchFinder finds where
+// each batch ends, BatchWalk walks the parsed batches in order, and
+// ReportStream.cpp ties them to the workers. Every part but the queue's
+// workers runs on the reading thread.
 
 #include "report/ReportByteSource.h"
 #include "report/ReportDeclaration.h"
