@@ -14,20 +14,22 @@ namespace {
 
 // The classes of what a value may hold that a form cannot carry or that its
 // readers would misread; one bit each, told in this order.
-enum Fault : unsigned {
-    kComma = 1u << 0,
-    kCarriageReturn = 1u << 1,
-    kLineFeed = 1u << 2,
-    kDoubleQuote = 1u << 3,
-    kXmlDisallowed = 1u << 4,
-    kNotUtf8 = 1u << 5,
-    kNotInCharset = 1u << 6,
-    kLeadingQuote = 1u << 7,
-    kReferenceText = 1u << 8,
-    kUnheldReference = 1u << 9,
-    kLineSeparator = 1u << 10,
-    kReferenceToNoCharacter = 1u << 11,
-    kNotAReference = 1u << 12,
+struct Fault {
+    enum : unsigned {
+        Comma = 1u << 0,
+        CarriageReturn = 1u << 1,
+        LineFeed = 1u << 2,
+        DoubleQuote = 1u << 3,
+        XmlDisallowed = 1u << 4,
+        NotUtf8 = 1u << 5,
+        NotInCharset = 1u << 6,
+        LeadingQuote = 1u << 7,
+        ReferenceText = 1u << 8,
+        UnheldReference = 1u << 9,
+        LineSeparator = 1u << 10,
+        ReferenceToNoCharacter = 1u << 11,
+        NotAReference = 1u << 12,
+    };
 };
 
 // Where a form holds a class against a value it writes.
@@ -42,42 +44,45 @@ enum class Flagged : unsigned char {
 // amount, the CSV form seven values, the XML form the item code, the order
 // code, the receiving-unit flag and the amount.
 struct ClassRule {
-    Fault fault;
+    unsigned nFault;       // one bit of Fault
     const char* pszWords;  // null: the words name the report's set
     Flagged text, csv, xml;
     const char* pszWritten;  // what the forms write for it
 };
 
 constexpr ClassRule kClassRules[] = {
-    {kComma, "a comma", Flagged::InItemCode, Flagged::InItemCode, Flagged::Never, "as it is"},
-    {kCarriageReturn, "a carriage return", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
+    {Fault::Comma, "a comma", Flagged::InItemCode, Flagged::InItemCode, Flagged::Never, "as it is"},
+    {Fault::CarriageReturn, "a carriage return", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
      "as it is (XML: &#x0D;)"},
-    {kLineFeed, "a line feed", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
+    {Fault::LineFeed, "a line feed", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
      "CR LF in the text forms (XML: &#x0A;)"},
-    {kDoubleQuote, "a double quote", Flagged::Never, Flagged::InEveryValue, Flagged::Never, "as it is (XML: &quot;)"},
-    {kLeadingQuote, "a double quote at its start", Flagged::InItemCode, Flagged::Never, Flagged::Never, "as it is"},
+    {Fault::DoubleQuote, "a double quote", Flagged::Never, Flagged::InEveryValue, Flagged::Never,
+     "as it is (XML: &quot;)"},
+    {Fault::LeadingQuote, "a double quote at its start", Flagged::InItemCode, Flagged::Never, Flagged::Never,
+     "as it is"},
     // Control characters below 0x20 but TAB, LF and CR, raw or referenced, a
     // raw VT or FF (read as a blank), and U+FFFE and U+FFFF as raw UTF-8.
-    {kXmlDisallowed, "a character XML does not allow", Flagged::InEveryValue, Flagged::InEveryValue,
+    {Fault::XmlDisallowed, "a character XML does not allow", Flagged::InEveryValue, Flagged::InEveryValue,
      Flagged::InEveryValue, "as it is (XML: &#xHH;); VT and FF as a blank"},
     // U+0085, U+2028 and U+2029 (and a byte that is one of them in the
     // report's set): line ends to a reader that splits lines.
-    {kLineSeparator, "a line separator", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never, "as it is"},
+    {Fault::LineSeparator, "a line separator", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never,
+     "as it is"},
     // In a report read as UTF-8 (declared, by default or by its mark).
-    {kNotUtf8, "bytes that are not UTF-8", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
+    {Fault::NotUtf8, "bytes that are not UTF-8", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
      "U+FFFD for each such byte"},
-    {kNotInCharset, nullptr, Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
+    {Fault::NotInCharset, nullptr, Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
      "as it is (XML: U+FFFD)"},
     // A reference to a character the report's set lacks, in the set's forms.
-    {kUnheldReference, nullptr, Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never, "as written"},
+    {Fault::UnheldReference, nullptr, Flagged::InEveryValue, Flagged::InEveryValue, Flagged::Never, "as written"},
     // "&#0;", "&#xD800;", "&#56320;", "&#x110000;", "&#xFFFE;", in any base.
-    {kReferenceToNoCharacter, "a reference that names no character", Flagged::InEveryValue, Flagged::InEveryValue,
+    {Fault::ReferenceToNoCharacter, "a reference that names no character", Flagged::InEveryValue, Flagged::InEveryValue,
      Flagged::InEveryValue, "as written (XML: hexadecimal ones as written, decimal ones as &amp;#...)"},
     // "&eacute;", "&#65" without its ';', "&#X41;".
-    {kNotAReference, "a reference that is not XML", Flagged::InEveryValue, Flagged::InEveryValue, Flagged::InEveryValue,
-     "as written (XML: &amp;...)"},
+    {Fault::NotAReference, "a reference that is not XML", Flagged::InEveryValue, Flagged::InEveryValue,
+     Flagged::InEveryValue, "as written (XML: &amp;...)"},
     // Text such as "&#x41;", which the printer passes through as a reference.
-    {kReferenceText, "the text of a character reference", Flagged::Never, Flagged::Never, Flagged::InEveryValue,
+    {Fault::ReferenceText, "the text of a character reference", Flagged::Never, Flagged::Never, Flagged::InEveryValue,
      "as written"},
 };
 
@@ -97,8 +102,8 @@ constexpr FormMasks MasksOf(Form form) {
     FormMasks masks;
     for (const ClassRule& rule : kClassRules) {
         const Flagged flagged = FlaggedIn(rule, form);
-        if (flagged != Flagged::Never) masks.nItemCode |= rule.fault;
-        if (flagged == Flagged::InEveryValue) masks.nOtherValues |= rule.fault;
+        if (flagged != Flagged::Never) masks.nItemCode |= rule.nFault;
+        if (flagged == Flagged::InEveryValue) masks.nOtherValues |= rule.nFault;
     }
     return masks;
 }
@@ -115,12 +120,12 @@ constexpr unsigned kMarkNotAscii = 1u << 31;
 // punctuation, so that a plain value costs one lookup a byte.
 constexpr std::array<unsigned, 256> MakeByteClasses() {
     std::array<unsigned, 256> classes{};
-    for (unsigned ch = 0; ch < 0x20; ++ch) classes[ch] = kXmlDisallowed;
+    for (unsigned ch = 0; ch < 0x20; ++ch) classes[ch] = Fault::XmlDisallowed;
     classes['\t'] = 0;
-    classes['\r'] = kCarriageReturn;
-    classes['\n'] = kLineFeed;
-    classes[','] = kComma;
-    classes['"'] = kDoubleQuote;
+    classes['\r'] = Fault::CarriageReturn;
+    classes['\n'] = Fault::LineFeed;
+    classes[','] = Fault::Comma;
+    classes['"'] = Fault::DoubleQuote;
     classes['&'] = kMarkAmpersand;
     for (unsigned ch = 0x80; ch < 0x100; ++ch) classes[ch] = kMarkNotAscii;
     return classes;
@@ -160,14 +165,14 @@ struct ValueEncoding {
 unsigned NotAsciiFaults(std::string_view strValue, std::size_t& i, const ValueEncoding& encoding) {
     if (encoding.bEightBit) {
         const char32_t nCodePoint = encoding.pCharset->CodePointOf(static_cast<unsigned char>(strValue[i++]));
-        if (!nCodePoint) return kNotInCharset;
-        return IsLineSeparator(nCodePoint) ? kLineSeparator : 0u;
+        if (!nCodePoint) return Fault::NotInCharset;
+        return IsLineSeparator(nCodePoint) ? Fault::LineSeparator : 0u;
     }
     const char32_t nCodePoint = DecodeUtf8(strValue, i);
-    if (nCodePoint == kInvalidUtf8) return kNotUtf8;
-    if (nCodePoint == U'\uFFFD' && encoding.pCharset) return kNotInCharset;
-    if (!IsXmlCharacter(nCodePoint)) return kXmlDisallowed;
-    return IsLineSeparator(nCodePoint) ? kLineSeparator : 0u;
+    if (nCodePoint == kInvalidUtf8) return Fault::NotUtf8;
+    if (nCodePoint == U'\uFFFD' && encoding.pCharset) return Fault::NotInCharset;
+    if (!IsXmlCharacter(nCodePoint)) return Fault::XmlDisallowed;
+    return IsLineSeparator(nCodePoint) ? Fault::LineSeparator : 0u;
 }
 
 // What the text from the '&' at i holds as reference text, and how far it reaches.
@@ -183,8 +188,8 @@ unsigned AmpersandFaults(std::string_view strValue, std::size_t& i, const ValueE
         i += nLength;
         if (nCodePoint == 0 || nCodePoint == 0xFFFE || nCodePoint == 0xFFFF ||
             (nCodePoint >= 0xD800 && nCodePoint <= 0xDFFF))
-            return kReferenceToNoCharacter;
-        return IsXmlCharacter(nCodePoint) ? kReferenceText : kXmlDisallowed;
+            return Fault::ReferenceToNoCharacter;
+        return IsXmlCharacter(nCodePoint) ? Fault::ReferenceText : Fault::XmlDisallowed;
     }
     // In the report's set, the reader leaves a reference to a character the
     // set lacks as written.
@@ -194,7 +199,7 @@ unsigned AmpersandFaults(std::string_view strValue, std::size_t& i, const ValueE
     const char32_t nCodePoint = reference.nCodePoint;
     if (nCodePoint >= 0x80 && (nCodePoint < 0xD800 || nCodePoint > 0xDFFF) && nCodePoint != 0xFFFE &&
         nCodePoint != 0xFFFF && !encoding.pCharset->ByteOf(nCodePoint))
-        return kUnheldReference;
+        return Fault::UnheldReference;
     return 0;
 }
 
@@ -220,20 +225,20 @@ unsigned ValueFaults(std::string_view strValue, const ValueEncoding& encoding) {
 // The classes of what the reader could not give as meant.
 unsigned ReadFaults(std::uint8_t nReadFaults) {
     unsigned nFaults = 0;
-    if (nReadFaults & kReadReferenceToNoCharacter) nFaults |= kReferenceToNoCharacter;
-    if (nReadFaults & kReadNotAReference) nFaults |= kNotAReference;
-    if (nReadFaults & kReadControlAsWhiteSpace) nFaults |= kXmlDisallowed;
+    if (nReadFaults & kReadReferenceToNoCharacter) nFaults |= Fault::ReferenceToNoCharacter;
+    if (nReadFaults & kReadNotAReference) nFaults |= Fault::NotAReference;
+    if (nReadFaults & kReadControlAsWhiteSpace) nFaults |= Fault::XmlDisallowed;
     return nFaults;
 }
 
 std::string FaultWords(unsigned nFault, const EightBitCharset* pCharset) {
-    if (nFault == kUnheldReference)
+    if (nFault == Fault::UnheldReference)
         return "a character reference that " + (pCharset ? pCharset->Name() : std::string("its set")) +
                " has no character for";
-    if (nFault == kNotInCharset)
+    if (nFault == Fault::NotInCharset)
         return "a byte that " + (pCharset ? pCharset->Name() : std::string("its set")) + " has no character for";
     for (const ClassRule& rule : kClassRules)
-        if (rule.fault == nFault && rule.pszWords) return rule.pszWords;
+        if (rule.nFault == nFault && rule.pszWords) return rule.pszWords;
     return "a character it cannot carry";
 }
 
@@ -323,7 +328,8 @@ std::string CheckTextLine(const PriceRow& row, const EightBitCharset* pCharset) 
     reasons.RequireValue("item code", row.strItemCode);
     // A CSV reader takes a field that opens with a double quote as quoted,
     // running on past the comma and the line end to the next quote.
-    const unsigned nLeadingQuote = !row.strItemCode.empty() && row.strItemCode[0] == '"' ? unsigned(kLeadingQuote) : 0u;
+    const unsigned nLeadingQuote =
+        !row.strItemCode.empty() && row.strItemCode[0] == '"' ? unsigned(Fault::LeadingQuote) : 0u;
     reasons.CheckText("item code", &PriceRow::strItemCode, nLeadingQuote);
     reasons.RequireNumber("amount", &PriceRow::strAmount, false);
     return reasons.Text();
