@@ -113,7 +113,7 @@ void CEffectiveDate::OnBnClickedOk() {
     const CalendarDate date{selected.year(), selected.month(), selected.day()};
     const EffectiveDateCheck check = CheckEffectiveDate(date);
     if (!check) {
-        AfxMessageBox(MakeMessage(check.Refusal()), this);
+        AfxMessageBox(MakeMessage(check.Description()), this);
         return;
     }
     m_strEffectiveDate = QString::fromStdString(check.strDate);

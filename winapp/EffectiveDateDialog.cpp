@@ -21,7 +21,7 @@ void OnOk(HWND hDlg, DateDialogResult& result) {
     const CalendarDate date{selected.wYear, selected.wMonth, selected.wDay};
     const EffectiveDateCheck check = CheckEffectiveDate(date);
     if (!check) {
-        ShowMessageBox(hDlg, MakeMessage(check.Refusal()));
+        ShowMessageBox(hDlg, MakeMessage(check.Description()));
         return;  // the dialog stays, the selection as it was
     }
     result.date = date;

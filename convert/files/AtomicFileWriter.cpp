@@ -98,11 +98,11 @@ bool AtomicFileWriter::Open() {
     // Renaming over the target would get past a read-only flag: honour it here.
     // Mode bits, not access(): the check must also hold when running as root.
     if (bTargetExists && (target.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
-        m_result.strError = "the existing file is read-only";
+        m_result.status = FileWriteStatus::TargetReadOnly;
         return false;
     }
     if (bTargetExists && !std::filesystem::is_regular_file(target)) {
-        m_result.strError = "a folder or device of that name is in the way";
+        m_result.status = FileWriteStatus::TargetNotAFile;
         return false;
     }
     RemoveLeftTemporaryFiles();
@@ -138,10 +138,7 @@ bool AtomicFileWriter::Write(std::string_view strBytes) {
 
 bool AtomicFileWriter::Commit() {
     if (!m_pFile || Failed()) {
-        if (!Failed()) {
-            m_result.failure = FileWriteFailure::Other;
-            m_result.strError = "the file was not open";
-        }
+        if (!Failed()) m_result.status = FileWriteStatus::NotOpen;
         Abandon();
         return false;
     }
@@ -180,11 +177,11 @@ bool AtomicFileWriter::Commit() {
         if (!m_fileSystem.Replace(m_pFile, m_tempPath, m_targetPath)) {
             const int nError = errno;
             ReleaseInterruptions();
+            FileWriteStatus status = FileWriteStatus::StepFailed;
+            if (nError == EBUSY)
+                status = RemoveLeftTemporaryFiles() ? FileWriteStatus::AnotherRunWriting : FileWriteStatus::TargetInUse;
             errno = nError;
-            if (errno == EBUSY)
-                m_result.failure =
-                    RemoveLeftTemporaryFiles() ? FileWriteFailure::AnotherRunWriting : FileWriteFailure::TargetInUse;
-            Fail("replace the file");
+            Fail("replace the file", status);
             Abandon();
             return false;
         }
@@ -216,10 +213,29 @@ void AtomicFileWriter::Abandon() {
     m_listing.reset();
 }
 
-void AtomicFileWriter::Fail(const char* pszStep) {
+void AtomicFileWriter::Fail(const char* pszStep, FileWriteStatus status) {
     if (Failed()) return;
-    if (m_result.failure == FileWriteFailure::None) m_result.failure = FileWriteFailure::Other;
-    m_result.strError = std::string("cannot ") + pszStep + " in the output folder (" + LastSystemErrorText() + ")";
+    m_result.status = status;
+    m_result.pszStep = pszStep;
+    m_result.strSystemReason = LastSystemErrorText();
+}
+
+std::string FileWriteResult::Description() const {
+    switch (status) {
+        case FileWriteStatus::Ok:
+            return {};
+        case FileWriteStatus::TargetReadOnly:
+            return "the existing file is read-only";
+        case FileWriteStatus::TargetNotAFile:
+            return "a folder or device of that name is in the way";
+        case FileWriteStatus::NotOpen:
+            return "the file was not open";
+        case FileWriteStatus::StepFailed:
+        case FileWriteStatus::TargetInUse:
+        case FileWriteStatus::AnotherRunWriting:
+            break;
+    }
+    return std::string("cannot ") + pszStep + " in the output folder (" + strSystemReason + ")";
 }
 
 }  // namespace tarvex

@@ -19,19 +19,28 @@
 
 namespace tarvex {
 
-// Why a file could not be put in place, where the person can do something about it.
-enum class FileWriteFailure {
-    None,               // no failure
-    Other,              // the error text tells it
+enum class FileWriteStatus {
+    Ok,                 // nothing failed: the file is open for writing, or in place
+    TargetReadOnly,     // the file it is to replace is read-only for its owner
+    TargetNotAFile,     // a folder or device has the target's name
+    NotOpen,            // written or committed without an open file
+    StepFailed,         // a step failed: pszStep, for the system's strSystemReason
     TargetInUse,        // another program holds the file it was to replace
     AnotherRunWriting,  // another run is writing the same file at this moment
 };
 
-// How writing a file ended, as facts; the run puts them into words.
+// How writing a file went, as facts and the words for them. The run names
+// the file held by another program or run itself, with what to do about it.
 struct FileWriteResult {
-    FileWriteFailure failure = FileWriteFailure::None;
-    std::string strError;     // why it failed; empty when it did not
-    std::string strUnsynced;  // in place, but the system did not confirm the folder is on the device: why
+    FileWriteStatus status = FileWriteStatus::Ok;
+    const char* pszStep = "";     // the step that failed: "write", "replace the file"
+    std::string strSystemReason;  // the system's reason for it
+    std::string strUnsynced;      // in place, but the system did not confirm the folder is on the device: why
+
+    explicit operator bool() const { return status == FileWriteStatus::Ok; }
+    // Why the file was not written ("cannot write in the output folder (No
+    // space left on device)"); empty when nothing failed.
+    std::string Description() const;
 };
 
 class AtomicFileWriter {
@@ -54,8 +63,7 @@ public:
     // Closes and deletes the temporary file.
     void Abandon();
 
-    bool Failed() const { return !m_result.strError.empty(); }
-    const std::string& ErrorText() const { return m_result.strError; }
+    bool Failed() const { return !m_result; }
     const FileWriteResult& Result() const { return m_result; }
 
     // Whether name is one this writer gives a temporary file for target.
@@ -70,7 +78,8 @@ private:
     // Removes what killed runs left for the target; true when a live run is
     // writing one of the files.
     bool RemoveLeftTemporaryFiles();
-    void Fail(const char* pszStep);
+    // Keeps the first failure: the step, status and the system's reason.
+    void Fail(const char* pszStep, FileWriteStatus status = FileWriteStatus::StepFailed);
 
     std::filesystem::path m_targetPath;
     std::filesystem::path m_tempPath;  // empty while the file has no name

@@ -20,9 +20,9 @@ DesktopFolderLookup DesktopFolderLookup::Check(const std::filesystem::path& fold
     return DesktopFolderLookup(DesktopFolderStatus::Found, folder);
 }
 
-std::string DescribeDesktopFolderProblem(const DesktopFolderLookup& lookup) {
-    const std::string strFolder = ShownPath(lookup.Folder());
-    switch (lookup.Status()) {
+std::string DesktopFolderLookup::Description() const {
+    const std::string strFolder = ShownPath(m_folder);
+    switch (m_status) {
         case DesktopFolderStatus::Found:
             return {};
         case DesktopFolderStatus::NotNamed:
@@ -32,7 +32,7 @@ std::string DescribeDesktopFolderProblem(const DesktopFolderLookup& lookup) {
         case DesktopFolderStatus::Missing:
             return "The desktop folder " + strFolder + " does not exist.";
         case DesktopFolderStatus::Unreachable:
-            return "The desktop folder " + strFolder + " cannot be reached (" + lookup.SystemReason() + ").";
+            return "The desktop folder " + strFolder + " cannot be reached (" + m_strSystemReason + ").";
         case DesktopFolderStatus::NotAFolder:
             return "The desktop folder " + strFolder + " is not a folder.";
     }
@@ -41,7 +41,7 @@ std::string DescribeDesktopFolderProblem(const DesktopFolderLookup& lookup) {
 
 Message NoDesktopFolderMessage(const DesktopFolderLookup& lookup) {
     const MessageText& row = messages::kNoDesktopFolder;
-    const std::string strReason = " " + DescribeDesktopFolderProblem(lookup);
+    const std::string strReason = " " + lookup.Description();
     Message message = MakeMessage(row, row.pszText + strReason);
     // The row's command-line text is its text and the advice.
     const std::string strAdvice = row.pszCommandLineText + std::strlen(row.pszText);

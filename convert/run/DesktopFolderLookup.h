@@ -32,6 +32,9 @@ public:
     // The system's reason when Unreachable.
     const std::string& SystemReason() const { return m_strSystemReason; }
     explicit operator bool() const { return m_status == DesktopFolderStatus::Found; }
+    // Why there is no desktop folder, as a sentence to follow "Cannot
+    // determine desktop folder."; empty when it was found.
+    std::string Description() const;
 
 private:
     DesktopFolderLookup(DesktopFolderStatus status, std::filesystem::path folder, std::string strSystemReason = {})
@@ -41,10 +44,6 @@ private:
     std::filesystem::path m_folder;
     std::string m_strSystemReason;
 };
-
-// Why there is no desktop folder, as a sentence to follow "Cannot determine
-// desktop folder."; empty when it was found.
-std::string DescribeDesktopFolderProblem(const DesktopFolderLookup& lookup);
 
 // "Cannot determine desktop folder." with the reason; the command line's
 // text also says how to do without.

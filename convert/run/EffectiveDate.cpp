@@ -54,7 +54,7 @@ std::optional<CalendarDate> ParseEffectiveDate(std::string_view strText) {
     return date;
 }
 
-const MessageText& EffectiveDateCheck::Refusal() const {
+const MessageText& EffectiveDateCheck::Description() const {
     switch (status) {
         case EffectiveDateStatus::NotAnAcceptedDay:
             return messages::kEffectiveDateNotSunday;

@@ -43,8 +43,8 @@ struct [[nodiscard]] EffectiveDateCheck {
     std::string strDate;  // "MM/DD/YYYY" when accepted
 
     explicit operator bool() const { return status == EffectiveDateStatus::Accepted; }
-    // The refusal to show for a refused date.
-    const MessageText& Refusal() const;
+    // The refusal to show for a refused date: its row of the message table.
+    const MessageText& Description() const;
 };
 
 // A day that is no calendar date, or that no day of the week allows, is refused.

@@ -71,13 +71,13 @@ void AddNotConfirmedNote(Message& message, const std::string& strReason) {
 // The stop for a price file that could not be put in place: a file held by
 // another program or another run's file is named, with what to do about it;
 // any other failure gives the system's reason.
-Message WriteFailedMessage(const FileWriteResult& result, const std::string& strError,
-                           const std::filesystem::path& outputPath) {
+Message WriteFailedMessage(const FileWriteResult& result, const std::filesystem::path& outputPath) {
     const MessageText* pRow = nullptr;
-    if (result.failure == FileWriteFailure::TargetInUse) pRow = &messages::kPriceFileInUse;
-    if (result.failure == FileWriteFailure::AnotherRunWriting) pRow = &messages::kPriceFileWrittenByAnotherRun;
+    if (result.status == FileWriteStatus::TargetInUse) pRow = &messages::kPriceFileInUse;
+    if (result.status == FileWriteStatus::AnotherRunWriting) pRow = &messages::kPriceFileWrittenByAnotherRun;
     if (!pRow)
-        return MakeMessage(messages::kPriceFileWriteFailed, messages::kPriceFileWriteFailed.pszText + strError + ".");
+        return MakeMessage(messages::kPriceFileWriteFailed,
+                           messages::kPriceFileWriteFailed.pszText + result.Description() + ".");
     const std::string strPath = ShownPath(outputPath);
     Message message = MakeMessage(*pRow, WithValue(pRow->pszText, strPath));
     message.strCommandLineText = WithValue(pRow->pszCommandLineText, strPath);
@@ -182,7 +182,8 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     std::optional<AtomicFileWriter> priceFile;
     if (mode == RunMode::Convert) {
         priceFile.emplace(outputPath, fileSystem);
-        if (!priceFile->Open()) return Stop(platform, messages::kOutputOpenFailed, AsSentence(priceFile->ErrorText()));
+        if (!priceFile->Open())
+            return Stop(platform, messages::kOutputOpenFailed, AsSentence(priceFile->Result().Description()));
     }
     // No temporary file stays beside the target while a stop message is up.
     auto stopAfterOpen = [&](const Message& message) {
@@ -227,7 +228,7 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
         // A check needs no date; one that is given is held to the rule.
         if (IsXmlKind(kind)) {
             const std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
-            if (date && !*date) return Stop(platform, MakeMessage(date->Refusal()));
+            if (date && !*date) return Stop(platform, MakeMessage(date->Description()));
         }
         platform.ShowMessage(CompletionMessage(nEntryCount, errorRows, nErrorRows));
         return nErrorRows == 0 ? ConversionOutcome::Completed : ConversionOutcome::CompletedWithErrorRows;
@@ -237,7 +238,7 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     if (IsXmlKind(kind)) {
         std::optional<EffectiveDateCheck> date = AskEffectiveDate(platform);
         if (!date) return stopAfterOpen(MakeMessage(messages::kEffectiveDateMissing));
-        if (!*date) return stopAfterOpen(MakeMessage(date->Refusal()));
+        if (!*date) return stopAfterOpen(MakeMessage(date->Description()));
         xmlRows.emplace(*priceFile, std::move(date->strDate));
         std::string strError;
         if (!xmlSpool.Replay([&](PriceRow& row) { xmlRows->WriteRow(row); }, strError))
@@ -253,7 +254,7 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     }
     const bool bCommitted = priceFile->Commit();
     const FileWriteResult written = priceFile->Result();
-    if (!bCommitted) return Stop(platform, WriteFailedMessage(written, written.strError, outputPath));
+    if (!bCommitted) return Stop(platform, WriteFailedMessage(written, outputPath));
 
     Message completion = CompletionMessage(nEntryCount, errorRows, nErrorRows);
     AddNotConfirmedNote(completion, written.strUnsynced);

@@ -65,13 +65,13 @@ TEST(AtomicFileWriterNames, ATakenNameIsPassedOverAndAnyOtherRefusalStops) {
         const fs::path target = dir.Path() / "a006price.txt";
         TakenNamesFileSystem fileSystem(kase.nRefused, kase.nError);
         AtomicFileWriter writer(target, fileSystem);
-        ASSERT_EQ(writer.Open(), kase.bOpens) << writer.ErrorText();
+        ASSERT_EQ(writer.Open(), kase.bOpens) << writer.Result().Description();
         EXPECT_EQ(fileSystem.names.size(), kase.nNamesAsked);
         for (std::size_t i = 1; i < fileSystem.names.size(); ++i)
             EXPECT_NE(fileSystem.names[i], fileSystem.names[i - 1]);
         if (!kase.bOpens) continue;
         ASSERT_TRUE(writer.Write("10452,23.75\r\n"));
-        ASSERT_TRUE(writer.Commit()) << writer.ErrorText();
+        ASSERT_TRUE(writer.Commit()) << writer.Result().Description();
         EXPECT_EQ(test::ReadFileBytes(target), "10452,23.75\r\n");
         EXPECT_EQ(test::ListFolder(dir.Path()), std::vector<std::string>{"a006price.txt"});
     }

@@ -86,9 +86,9 @@ TEST(EffectiveDate, RuleGivesTheDateOrTheRefusal) {
             EXPECT_EQ(check.strDate, testCase.pszDate);
         }
         if (testCase.pszRefusal) {
-            EXPECT_STREQ(check.Refusal().pszText, testCase.pszRefusal);
-            EXPECT_EQ(check.Refusal().meaning, MessageMeaning::Refusal);
-            EXPECT_EQ(check.Refusal().icon, MessageIcon::Error);
+            EXPECT_STREQ(check.Description().pszText, testCase.pszRefusal);
+            EXPECT_EQ(check.Description().meaning, MessageMeaning::Refusal);
+            EXPECT_EQ(check.Description().icon, MessageIcon::Error);
         }
     }
     // A calendar that hands over no real day is refused, not read out of range.

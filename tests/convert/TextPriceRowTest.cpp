@@ -14,7 +14,7 @@ std::string WrittenBytes(PriceFileKind kind, const std::vector<PriceRow>& rows) 
     EXPECT_TRUE(file.Open());
     TextPriceStream stream(file);
     for (const PriceRow& row : rows) WriteTextPriceRow(stream, kind, row);
-    EXPECT_TRUE(file.Commit()) << file.ErrorText();
+    EXPECT_TRUE(file.Commit()) << file.Result().Description();
     return test::ReadFileBytes(dir / "price.txt");
 }
 
