@@ -200,6 +200,14 @@ TEST_F(ConversionRun, ReadOnlyTargetIsRefusedBeforeTheReportIsRead) {
     EXPECT_EQ(m_platform.nDateRequests, 0);
 }
 
+TEST_F(ConversionRun, AFolderOfThePriceFilesNameIsRefusedAndLeftAlone) {
+    std::filesystem::create_directory(DesktopFile("a006price.txt"));
+    test::WriteFileBytes(DesktopFile("a006price.txt") + "/kept", "kept");
+    EXPECT_EQ(Convert(m_dir / "a006-not-there.xml"), ConversionOutcome::Stopped);
+    EXPECT_EQ(OnlyMessage(), "Failed to Open Output file. A folder or device of that name is in the way.");
+    EXPECT_EQ(test::ReadFileBytes(DesktopFile("a006price.txt") + "/kept"), "kept");
+}
+
 TEST_F(ConversionRun, ReportWithAnEmptyRootIsRefusedBeforeTheDateIsAsked) {
     test::WriteFileBytes(DesktopFile("dm01price.xml"), "older");
     for (const char* pszBytes : {"<r/>", "<r><!-- c --><FormattedAreaPair/></r>"}) {
