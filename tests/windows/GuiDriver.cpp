@@ -136,6 +136,17 @@ SIZE GuiDriver::CalendarMinimumSize(HWND hCalendar) const {
     return SIZE{needed.right - needed.left, needed.bottom - needed.top};
 }
 
+SIZE GuiDriver::ButtonIdealSize(HWND hButton) const {
+    const SIZE none{};
+    void* pRemote = WriteRemote(&none, sizeof none);
+    DWORD_PTR nResult = 0;
+    SendMessageTimeoutW(hButton, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(pRemote), SMTO_ABORTIFHUNG, 5000,
+                        &nResult);
+    SIZE ideal{};
+    if (nResult) ReadProcessMemory(m_process.hProcess, pRemote, &ideal, sizeof ideal, nullptr);
+    return ideal;
+}
+
 void GuiDriver::Click(HWND hDialog, int nButtonId) { PostMessageW(GetDlgItem(hDialog, nButtonId), BM_CLICK, 0, 0); }
 
 void GuiDriver::PressKey(HWND hWindow, WPARAM nKey) {

@@ -35,8 +35,13 @@ public:
     void SetCalendarDate(HWND hCalendar, int nYear, int nMonth, int nDay) const;
     // The size the calendar needs to show one whole month (MCM_GETMINREQRECT).
     SIZE CalendarMinimumSize(HWND hCalendar) const;
+    // What BCM_GETIDEALSIZE gives for a button; 0 x 0 where the button does
+    // not know the message (a button of the common controls before 6).
+    SIZE ButtonIdealSize(HWND hButton) const;
     static void Click(HWND hDialog, int nButtonId);
     static void PressKey(HWND hWindow, WPARAM nKey);
+
+    DWORD ProcessId() const { return m_process.dwProcessId; }
 
     // The exit code once the program has ended; -1 after the timeout.
     int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;

@@ -234,13 +234,13 @@ TEST(ProgramResources, IconGroupVersionAndManifest) {
     const std::string strManifest = program.Resource(RT_MANIFEST, 1);
     EXPECT_NE(strManifest.find("level=\"asInvoker\""), std::string::npos);
     EXPECT_NE(strManifest.find("uiAccess=\"false\""), std::string::npos);
-    EXPECT_EQ(strManifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
 }
 
 // What the system reads from the manifest as it starts the program, through
 // its own parser: per-monitor (v2) scaling, and system-wide scaling for the
-// systems before it.
-TEST(ProgramResources, ManifestAsksToBeScaledPerMonitor) {
+// systems before it; long paths; Windows 10 and 11 as systems it knows; the
+// common controls 6.
+TEST(ProgramResources, ManifestAsSystemReadsIt) {
     ACTCTXW context{};
     context.cbSize = sizeof context;
     const std::wstring strFile = std::filesystem::absolute(TARVEX_EXE).wstring();
@@ -258,7 +258,34 @@ TEST(ProgramResources, ManifestAsksToBeScaledPerMonitor) {
     EXPECT_EQ(Narrow(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness")),
               "PerMonitorV2, PerMonitor");
     EXPECT_EQ(Narrow(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware")), "true/pm");
+    EXPECT_EQ(Narrow(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware")), "true");
+
+    // Windows 10 and 11 share one id. The elements as Windows 10 lays them
+    // out, with the version tested (the headers here have the older form).
+    struct CompatibilityElement {
+        GUID id;
+        ACTCTX_COMPATIBILITY_ELEMENT_TYPE nType;
+        ULONGLONG nMaxVersionTested;
+    };
+    struct CompatibilityInformation {
+        DWORD nElements;
+        CompatibilityElement elements[8];
+    } compatibility{};
+    const GUID kWindows10{0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}};
+    ASSERT_TRUE(QueryActCtxW(0, hContext, nullptr, CompatibilityInformationInActivationContext, &compatibility,
+                             sizeof compatibility, nullptr))
+        << GetLastError();
+    bool bWindows10 = false;
+    for (DWORD i = 0; i < compatibility.nElements && i < 8; ++i)
+        bWindows10 |= compatibility.elements[i].nType == ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS &&
+                      IsEqualGUID(compatibility.elements[i].id, kWindows10);
+    EXPECT_TRUE(bWindows10) << compatibility.nElements << " systems named";
     ReleaseActCtx(hContext);
+
+    const std::string strManifest = Program().Resource(RT_MANIFEST, 1);
+    for (const char* pszPart : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
+                                "publicKeyToken=\"6595b64144ccf1df\""})
+        EXPECT_NE(strManifest.find(pszPart), std::string::npos) << pszPart;
 }
 
 // Task Manager, "Open with" and the file's properties show these names.

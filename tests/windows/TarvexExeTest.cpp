@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -229,6 +231,40 @@ TEST_F(TarvexExe, MessageBoxesAreTitledWithTheProgramFileName) {
     GetWindowTextW(hBox, szTitle, 64);
     EXPECT_EQ(std::wstring(szTitle), L"Preise");
     EXPECT_EQ(Answer(*driver), L"Files names must start with a005, a006,a021,dm01,dd01");
+    GuiDriver::PressKey(m_hMain, VK_ESCAPE);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+}
+
+// The comctl32.dll a running program has loaded, by its full path; empty when none.
+fs::path LoadedCommonControls(DWORD nProcessId) {
+    const HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, nProcessId);
+    if (hSnapshot == INVALID_HANDLE_VALUE) return {};
+    fs::path found;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL bMore = Module32FirstW(hSnapshot, &module); bMore; bMore = Module32NextW(hSnapshot, &module))
+        if (_wcsicmp(module.szModule, L"comctl32.dll") == 0) found = module.szExePath;
+    CloseHandle(hSnapshot);
+    return found;
+}
+
+// The buttons, the calendar and the boxes in the system's visual style: the
+// running program has the comctl32.dll of the common controls 6 assembly, and
+// its buttons answer what only those buttons know. (DllGetVersion says 5.81
+// under wine for either comctl32.dll.)
+TEST_F(TarvexExe, DrawsWithTheCommonControlsSix) {
+    auto driver = Start({Report("dm01-week.xml").wstring()});
+    std::wstring strLoaded = LoadedCommonControls(driver->ProcessId()).wstring();
+    for (wchar_t& ch : strLoaded) ch = static_cast<wchar_t>(towlower(ch));
+    EXPECT_NE(strLoaded.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::wstring::npos)
+        << fs::path(strLoaded).u8string();
+    const HWND hDate = driver->FindDialog(kDateCaption);
+    ASSERT_NE(hDate, nullptr);
+    const SIZE ideal = driver->ButtonIdealSize(GetDlgItem(hDate, IDCANCEL));
+    EXPECT_GT(ideal.cx, 0);
+    EXPECT_GT(ideal.cy, 0);
+    GuiDriver::Click(hDate, IDCANCEL);
+    EXPECT_EQ(Answer(*driver), L"The effective date must be specified.  Process Stopped.");
     GuiDriver::PressKey(m_hMain, VK_ESCAPE);
     EXPECT_EQ(driver->WaitForExit(), 0);
 }
