@@ -14,7 +14,9 @@
 #define MAIN_LABEL_TEXT "Drag File from KVT - A006 , A021, DM01, DD01 Price file here."
 #define MAIN_LABEL_RECT 21, 41, 206, 12
 
-/* Effective date dialog: OK, Cancel, the month calendar and its label, in tab order. */
+/* Effective date dialog: the calendar's label, the calendar, OK and Cancel,
+   in tab order. The label comes first so that it names the calendar for a
+   screen reader, and its mnemonic (Alt+S in Tarvex.exe) moves to it. */
 #define IDD_EFFECTIVE_DATE 129
 #define IDC_CALENDAR 1001
 #define DATE_DIALOG_CAPTION "Halvorn's Effective Price"
@@ -25,6 +27,7 @@
 #define DATE_CANCEL_RECT 165, 24, 50, 14
 #define DATE_CALENDAR_RECT 31, 70, 140, 100
 #define DATE_LABEL_TEXT "Select a Sunday for the Effective Date:"
+#define DATE_LABEL_MNEMONIC_TEXT "&Select a Sunday for the Effective Date:"
 #define DATE_LABEL_RECT 38, 52, 127, 8
 
 #ifndef RC_INVOKED

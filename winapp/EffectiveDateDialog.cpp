@@ -33,7 +33,14 @@ INT_PTR DateDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
         case WM_INITDIALOG:
             SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
             CentreOverOwner(hDlg, GetWindow(hDlg, GW_OWNER));
-            return TRUE;  // the dialog manager puts the focus on OK
+            // The calendar's name for a screen reader: Windows' own reader
+            // takes it from the label before it, others only from the
+            // control's text, which the calendar does not draw.
+            SetDlgItemTextW(hDlg, IDC_CALENDAR, L"" DATE_LABEL_MNEMONIC_TEXT);
+            // OK has the focus as the dialog opens, though the calendar is the
+            // first stop of the tab order: Enter takes today at once.
+            SetFocus(GetDlgItem(hDlg, IDOK));
+            return FALSE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDOK:

@@ -150,11 +150,12 @@ TEST(ProgramResources, DialogTemplates) {
                L"Drag File from KVT - A006 , A021, DM01, DD01 Price file here.");
     const std::vector<DialogItem> dateItems = ItemsOf(program.Resource(RT_DIALOG, 129), dateFont);
     ASSERT_EQ(dateItems.size(), 4u);
-    ExpectItem(dateItems[0], IDOK, 165, 7, 50, 14, 0x50010001, L"#128", L"OK");
-    ExpectItem(dateItems[1], IDCANCEL, 165, 24, 50, 14, 0x50010000, L"#128", L"Cancel");
-    ExpectItem(dateItems[2], 1001, 31, 70, 140, 100, 0x50010018, L"SYSMONTHCAL32", L"");
-    ExpectItem(dateItems[3], 0xFFFFFFFF, 38, 52, 127, 8, 0x50020000, L"#130",
-               L"Select a Sunday for the Effective Date:");
+    // The label before the calendar, so that it names it.
+    ExpectItem(dateItems[0], 0xFFFFFFFF, 38, 52, 127, 8, 0x50020000, L"#130",
+               L"&Select a Sunday for the Effective Date:");
+    ExpectItem(dateItems[1], 1001, 31, 70, 140, 100, 0x50010018, L"SYSMONTHCAL32", L"");
+    ExpectItem(dateItems[2], IDOK, 165, 7, 50, 14, 0x50010001, L"#128", L"OK");
+    ExpectItem(dateItems[3], IDCANCEL, 165, 24, 50, 14, 0x50010000, L"#128", L"Cancel");
     for (const DialogFont* pFont : {&mainFont, &dateFont}) {
         EXPECT_EQ(pFont->nPoints, 8);
         EXPECT_EQ(pFont->strFace, L"MS SHELL DLG");

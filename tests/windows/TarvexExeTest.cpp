@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
 #include <tlhelp32.h>
 
 #include <filesystem>
@@ -267,6 +268,73 @@ TEST_F(TarvexExe, DrawsWithTheCommonControlsSix) {
     EXPECT_EQ(Answer(*driver), L"The effective date must be specified.  Process Stopped.");
     GuiDriver::PressKey(m_hMain, VK_ESCAPE);
     EXPECT_EQ(driver->WaitForExit(), 0);
+}
+
+// The window that has the keyboard focus in the program's GUI thread.
+HWND FocusOf(HWND hWindow) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(hWindow, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// What a screen reader says of a window: its name and keyboard shortcut.
+struct Accessible {
+    std::wstring strName, strShortcut;
+};
+
+Accessible AccessibleOf(HWND hWindow) {
+    // mingw-w64's import library gives IID_IAccessible the address of a thunk.
+    constexpr IID kIAccessible{0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    Accessible found;
+    IAccessible* pAccessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(hWindow, static_cast<DWORD>(OBJID_CLIENT), kIAccessible,
+                                          reinterpret_cast<void**>(&pAccessible))))
+        return found;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR pszText = nullptr;
+    if (SUCCEEDED(pAccessible->get_accName(self, &pszText)) && pszText) found.strName = pszText;
+    SysFreeString(pszText);
+    pszText = nullptr;
+    if (SUCCEEDED(pAccessible->get_accKeyboardShortcut(self, &pszText)) && pszText) found.strShortcut = pszText;
+    SysFreeString(pszText);
+    pAccessible->Release();
+    return found;
+}
+
+// For a screen reader and the keyboard: the calendar is named by its label,
+// the label's mnemonic moves to it, and Tab goes calendar, OK, Cancel; OK
+// has the focus as the dialog opens.
+TEST_F(TarvexExe, TheCalendarIsNamedByItsLabelAndReachedByItsMnemonic) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    auto driver = Start({Report("dm01-week.xml").wstring()});
+    const HWND hDate = driver->FindDialog(kDateCaption);
+    ASSERT_NE(hDate, nullptr);
+    const HWND hCalendar = GetDlgItem(hDate, kIdcCalendar), hOk = GetDlgItem(hDate, IDOK);
+    const HWND hCancel = GetDlgItem(hDate, IDCANCEL);
+
+    const Accessible calendar = AccessibleOf(hCalendar);
+    EXPECT_EQ(fs::path(calendar.strName).u8string(), "Select a Sunday for the Effective Date:");
+    EXPECT_EQ(fs::path(calendar.strShortcut).u8string(), "Alt+S");
+
+    EXPECT_EQ(FocusOf(hDate), hOk);
+    EXPECT_EQ(GetNextDlgTabItem(hDate, nullptr, FALSE), hCalendar);  // the first stop
+    EXPECT_EQ(GetNextDlgTabItem(hDate, hCalendar, FALSE), hOk);
+    EXPECT_EQ(GetNextDlgTabItem(hDate, hOk, FALSE), hCancel);
+    EXPECT_EQ(GetNextDlgTabItem(hDate, hCancel, FALSE), hCalendar);
+
+    TypeKeys(hDate, {VK_MENU, 'S'});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (FocusOf(hDate) != hCalendar && std::chrono::steady_clock::now() < deadline) Sleep(20);
+    EXPECT_EQ(FocusOf(hDate), hCalendar);
+
+    GuiDriver::Click(hDate, IDCANCEL);
+    EXPECT_EQ(Answer(*driver), L"The effective date must be specified.  Process Stopped.");
+    GuiDriver::PressKey(m_hMain, VK_ESCAPE);
+    EXPECT_EQ(driver->WaitForExit(), 0);
+    CoUninitialize();
 }
 
 TEST_F(TarvexExe, ErrorRowsAreListedInTheBox) {
