@@ -35,7 +35,8 @@ std::string DesktopHelpText(const std::string& strDesktopFolder) {
            AcceptedDaysText() + ".\n\nThe price file (" + PriceFileNameList() +
            ") is written to your desktop folder:\n" +
            (strDesktopFolder.empty() ? std::string("(the desktop folder cannot be found)") : strDesktopFolder) +
-           "\n\nTarvex closes once the price file is written.";
+           "\n\nTarvex closes once the price file is written.\n\nKeys: Ctrl+O chooses the report file, F1 shows this "
+           "help, Enter or Esc closes Tarvex.";
 }
 
 std::string CommandLineHelpText() {

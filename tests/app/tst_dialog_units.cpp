@@ -94,7 +94,7 @@ void TestDialogUnits::iconGroupHoldsEveryImage() {
     const auto* p = reinterpret_cast<const uchar*>(ico.constData());
     QCOMPARE(qFromLittleEndian<quint16>(p + 2), quint16(1));  // an icon, not a cursor
     const int nCount = qFromLittleEndian<quint16>(p + 4);
-    QCOMPARE(nCount, 13);
+    QCOMPARE(nCount, 17);
     QVERIFY(ico.size() >= 6 + 16 * nCount);
 
     std::set<std::pair<int, int>> images;
@@ -120,8 +120,10 @@ void TestDialogUnits::iconGroupHoldsEveryImage() {
         }
         images.insert({nSize, nBits});
     }
-    const std::set<std::pair<int, int>> expected{{256, 32}, {48, 4},  {48, 8}, {48, 24}, {48, 32}, {32, 4}, {32, 8},
-                                                 {32, 24},  {32, 32}, {16, 4}, {16, 8},  {16, 24}, {16, 32}};
+    // 20, 24, 40 and 64 pixels: the caption's and the taskbar's sizes at 125, 150 and 200 % scale.
+    const std::set<std::pair<int, int>> expected{{256, 32}, {64, 32}, {48, 4},  {48, 8},  {48, 24}, {48, 32},
+                                                 {40, 32},  {32, 4},  {32, 8},  {32, 24}, {32, 32}, {24, 32},
+                                                 {20, 32},  {16, 4},  {16, 8},  {16, 24}, {16, 32}};
     QVERIFY(images == expected);
 }
 

@@ -25,6 +25,9 @@ TEST(HelpText, NamesTheKindsAndTheAcceptedDays) {
             EXPECT_NE(kase.strText.find(pszNamed), std::string::npos) << kase.pszName << ": " << pszNamed;
     }
     EXPECT_NE(DesktopHelpText("").find("(the desktop folder cannot be found)"), std::string::npos);
+    // The window's label names neither key.
+    for (const char* pszKey : {"Ctrl+O chooses the report file", "F1 shows this help"})
+        EXPECT_NE(DesktopHelpText("/home/u/Desktop").find(pszKey), std::string::npos) << pszKey;
 }
 
 }  // namespace

@@ -184,7 +184,8 @@ std::vector<IconImage> IconImagesOf(const Program& program, WORD nGroupId) {
     return images;
 }
 
-// The nine images of the program, three with alpha, and a PNG for the large views.
+// The nine images of the program, three with alpha, the sizes of 125, 150
+// and 200 % scale with alpha, and a PNG for the large views.
 void ExpectTheProgramsIcon(const Program& program, WORD nGroupId) {
     const std::vector<IconImage> images = IconImagesOf(program, nGroupId);
     std::set<std::pair<int, WORD>> kinds;
@@ -196,10 +197,20 @@ void ExpectTheProgramsIcon(const Program& program, WORD nGroupId) {
             EXPECT_EQ(At<LONG>(image.strBytes, 4), image.nSize) << "bitmap width";
         }
     }
-    const std::set<std::pair<int, WORD>> expected{{256, 32}, {48, 4},  {48, 8}, {48, 24}, {48, 32}, {32, 4}, {32, 8},
-                                                  {32, 24},  {32, 32}, {16, 4}, {16, 8},  {16, 24}, {16, 32}};
+    const std::set<std::pair<int, WORD>> expected{{256, 32}, {64, 32}, {48, 4},  {48, 8},  {48, 24}, {48, 32},
+                                                  {40, 32},  {32, 4},  {32, 8},  {32, 24}, {32, 32}, {24, 32},
+                                                  {20, 32},  {16, 4},  {16, 8},  {16, 24}, {16, 32}};
     EXPECT_EQ(images.size(), expected.size());
     EXPECT_TRUE(kinds == expected);
+
+    // The caption's and the taskbar's icons at each scale have an image of
+    // their own size, not one scaled from the nearest.
+    std::set<int> sizes;
+    for (const IconImage& image : images) sizes.insert(image.nSize);
+    for (const UINT nDpi : {96u, 120u, 144u, 192u})
+        for (const int nMetric : {SM_CXSMICON, SM_CXICON})
+            EXPECT_EQ(sizes.count(GetSystemMetricsForDpi(nMetric, nDpi)), 1u)
+                << GetSystemMetricsForDpi(nMetric, nDpi) << " px at " << nDpi << " DPI";
 }
 
 // One value of a file's version block, as Explorer and Task Manager read it.

@@ -190,7 +190,8 @@ TEST_F(TarvexExe, F1ShowsHowToUseTheTool) {
     auto driver = Start();
     TypeKeys(m_hMain, {VK_F1});
     const std::wstring strHelp = Answer(*driver);
-    for (const wchar_t* pszNamed : {L"a006", L"a005", L"a021", L"dm01", L"dd01", L"a006price.txt", L"dm01price.xml"})
+    for (const wchar_t* pszNamed : {L"a006", L"a005", L"a021", L"dm01", L"dd01", L"a006price.txt", L"dm01price.xml",
+                                    L"Ctrl+O chooses the report file", L"F1 shows this help"})
         EXPECT_NE(strHelp.find(pszNamed), std::wstring::npos) << fs::path(pszNamed).u8string();
     EXPECT_NE(strHelp.find(m_desktop.wstring()), std::wstring::npos) << fs::path(strHelp).u8string();
     GuiDriver::PressKey(m_hMain, VK_ESCAPE);

@@ -7,9 +7,10 @@ so that it stays readable at 16 pixels. Writes, next to this script:
   tarvex-<N>-<D>bit.png   N = 48, 32, 16 and D = 4, 8, 24 (palette PNGs for
                           4 and 8 bits, RGB for 24 bits; transparency via tRNS)
   tarvex.ico              the Windows icon group: those nine images, the same
-                          three sizes in 32 bits with an alpha channel, and a
-                          256-pixel PNG for Explorer's large views and
-                          high-DPI shortcuts
+                          three sizes in 32 bits with an alpha channel, the
+                          sizes of 125, 150 and 200 % scale (20, 24, 40 and
+                          64 pixels) in 32 bits only, and a 256-pixel PNG for
+                          Explorer's large views and high-DPI shortcuts
   tarvex.svg              the 48-pixel drawing as a scalable icon for Linux
                           desktops
 
@@ -26,6 +27,9 @@ SIZES = (48, 32, 16)
 DEPTHS = (4, 8, 24)
 # Only in the icon group: alpha images and the large PNG.
 ALPHA_DEPTH = 32
+# The caption's and the taskbar's icons at 125, 150 and 200 % scale, drawn
+# at their own size rather than scaled from the nearest.
+SCALED_SIZES = (64, 40, 24, 20)
 LARGE_SIZE = 256
 SUPERSAMPLE = 4
 
@@ -361,12 +365,13 @@ def write_ico(path, images):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     images = [(LARGE_SIZE, ALPHA_DEPTH, rgba_png(render(LARGE_SIZE)))]
-    for size in SIZES:
+    for size in sorted(SIZES + SCALED_SIZES, reverse=True):
         pixels = render(size)
-        for depth in DEPTHS:
-            quantised = quantise(pixels, depth)
-            write_png(os.path.join(here, "tarvex-%d-%dbit.png" % (size, depth)), pixels, depth, quantised)
-            images.append((size, depth, ico_image(pixels, depth, quantised)))
+        if size in SIZES:
+            for depth in DEPTHS:
+                quantised = quantise(pixels, depth)
+                write_png(os.path.join(here, "tarvex-%d-%dbit.png" % (size, depth)), pixels, depth, quantised)
+                images.append((size, depth, ico_image(pixels, depth, quantised)))
         images.append((size, ALPHA_DEPTH, ico_image(pixels, ALPHA_DEPTH, None)))
     write_ico(os.path.join(here, "tarvex.ico"), images)
     write_svg(os.path.join(here, "tarvex.svg"), max(SIZES))
