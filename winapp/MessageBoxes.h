@@ -14,7 +14,8 @@ namespace tarvex::win {
 // "Tarvex" for Tarvex.exe: the program file's name without its extension.
 std::wstring ApplicationName();
 
-// Owned by hOwner; the message's detail lines follow its text.
+// Owned by hOwner. A message with detail lines (error rows) shows them in a
+// list below its text (ErrorRowsDialog.h).
 void ShowMessageBox(HWND hOwner, const Message& message);
 
 // What nothing foresaw, at the edge of a dialog procedure.

@@ -147,6 +147,17 @@ SIZE GuiDriver::ButtonIdealSize(HWND hButton) const {
     return ideal;
 }
 
+std::wstring GuiDriver::ListBoxLine(HWND hList, int nIndex) const {
+    const LRESULT nLength = SendMessageW(hList, LB_GETTEXTLEN, static_cast<WPARAM>(nIndex), 0);
+    if (nLength == LB_ERR) return L"(no line " + std::to_wstring(nIndex) + L")";
+    // Wine copies a list box's line across processes itself.
+    std::wstring strLine(static_cast<std::size_t>(nLength) + 1, L'\0');
+    const LRESULT nCopied = SendMessageW(hList, LB_GETTEXT, static_cast<WPARAM>(nIndex),
+                                         reinterpret_cast<LPARAM>(strLine.data()));
+    strLine.resize(nCopied == LB_ERR ? 0 : static_cast<std::size_t>(nCopied));
+    return strLine;
+}
+
 void GuiDriver::Click(HWND hDialog, int nButtonId) { PostMessageW(GetDlgItem(hDialog, nButtonId), BM_CLICK, 0, 0); }
 
 void GuiDriver::PressKey(HWND hWindow, WPARAM nKey) {

@@ -38,6 +38,8 @@ public:
     // What BCM_GETIDEALSIZE gives for a button; 0 x 0 where the button does
     // not know the message (a button of the common controls before 6).
     SIZE ButtonIdealSize(HWND hButton) const;
+    // Line nIndex of a list box of the program.
+    std::wstring ListBoxLine(HWND hList, int nIndex) const;
     static void Click(HWND hDialog, int nButtonId);
     static void PressKey(HWND hWindow, WPARAM nKey);
 

@@ -6,7 +6,9 @@
 
 #include "GuiDriver.h"
 #include "OneItemReport.h"
+#include "ShellDesktopFolder.h"
 #include "TestSupport.h"
+#include "forms/PriceRowErrors.h"
 
 #include <windows.h>
 
@@ -14,14 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 namespace {
 
 namespace fs = std::filesystem;
 using test::GuiDriver;
+
+constexpr int kErrorRowsList = 1102, kErrorRowsCopy = 1103;
 
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 
@@ -147,6 +153,97 @@ TEST_F(Scaling, DialogsAreLaidOutAtTheMonitorsDpiAndShownWhole) {
         GuiDriver::Click(hBox, IDOK);
         EXPECT_TRUE(GuiDriver::WaitUntilClosed(hBox));
         GuiDriver::PressKey(hMain, VK_ESCAPE);
+        EXPECT_EQ(driver.WaitForExit(), 0);
+    }
+}
+
+// The text that was put on the clipboard; empty when there is none.
+std::wstring ClipboardText() {
+    std::wstring strText;
+    if (!OpenClipboard(nullptr)) return strText;
+    if (const HANDLE hData = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* pszText = static_cast<const wchar_t*>(GlobalLock(hData))) strText = pszText;
+        GlobalUnlock(hData);
+    }
+    CloseClipboard();
+    return strText;
+}
+
+std::wstring Wide(const std::string& strUtf8) { return fs::u8path(strUtf8).wstring(); }
+
+// 1500 error rows: a message box would grow far past the screen with them.
+// The dialog stays inside the work area with its buttons, lists the rows the
+// run kept (as many as the Qt program's box) and the count of the rest, and
+// scrolls to each of them; Copy puts them on the clipboard, OK is the
+// default, Esc closes it.
+TEST_F(Scaling, ErrorRowsFitTheWorkAreaAndEveryRowIsReached) {
+    constexpr int kRows = 1500;
+    std::string strObjects;
+    std::vector<std::wstring> expected;
+    for (int i = 1; i <= kRows; ++i) {
+        const std::string strItem = std::to_string(100000 + i);
+        strObjects += test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", strItem);
+        if (i <= static_cast<int>(kErrorRowsInABox))
+            expected.push_back(Wide("row " + std::to_string(i) + " (item " + strItem +
+                                    "): the amount \"12,50\" is not a number"));
+    }
+    expected.push_back(Wide("... and " + std::to_string(kRows - kErrorRowsInABox) + " more error rows."));
+    const fs::path report = m_dir.Path() / "a006-week.xml";
+    test::WriteFileBytes(report, test::ReportWithObjects(strObjects));
+
+    for (const UINT nDpi : {96u, 192u}) {
+        SCOPED_TRACE("at " + std::to_string(nDpi) + " DPI");
+        const ScreenDpi screen(nDpi);
+        const fs::path desktopFolder = m_dir.Path() / ("Desktop-" + std::to_string(nDpi));
+        fs::create_directories(desktopFolder);
+        const test::ShellDesktopFolder desktop(desktopFolder);
+        GuiDriver driver(fs::absolute(TARVEX_EXE), {report.wstring()});
+        const HWND hBox = driver.FindMessageBox();
+        ASSERT_NE(hBox, nullptr);
+        ExpectWholeOnScreen(hBox, "error rows");
+        EXPECT_EQ(fs::path(GuiDriver::MessageText(hBox)).u8string(), test::ErrorRowsMessage(kRows));
+
+        const HWND hList = GetDlgItem(hBox, kErrorRowsList);
+        const int nLines = static_cast<int>(SendMessageW(hList, LB_GETCOUNT, 0, 0));
+        ASSERT_EQ(nLines, static_cast<int>(expected.size()));
+        for (int i = 0; i < nLines; ++i)
+            ASSERT_EQ(driver.ListBoxLine(hList, i), expected[static_cast<std::size_t>(i)]) << "line " << i;
+        // Scrolled to its end, the list shows the last line whole.
+        RECT list{};
+        GetClientRect(hList, &list);
+        const int nLineHeight = static_cast<int>(SendMessageW(hList, LB_GETITEMHEIGHT, 0, 0));
+        const int nShown = static_cast<int>(list.bottom) / std::max(nLineHeight, 1);
+        EXPECT_GE(nShown, 5) << "rows shown at once";
+        SendMessageW(hList, LB_SETTOPINDEX, static_cast<WPARAM>(nLines - 1), 0);
+        const int nTop = static_cast<int>(SendMessageW(hList, LB_GETTOPINDEX, 0, 0));
+        EXPECT_GT(nTop, 0);
+        EXPECT_GE(nTop + nShown, nLines) << "the last row is out of reach";
+        // Sideways as far as the widest row reaches.
+        const LRESULT nExtent = SendMessageW(hList, LB_GETHORIZONTALEXTENT, 0, 0);
+        EXPECT_GT(nExtent, 0);
+        if (nExtent > list.right) {
+            EXPECT_TRUE(GetWindowLongW(hList, GWL_STYLE) & WS_HSCROLL);
+        }
+
+        const LRESULT nDefault = SendMessageW(hBox, DM_GETDEFID, 0, 0);
+        EXPECT_EQ(HIWORD(nDefault), DC_HASDEFID);
+        EXPECT_EQ(LOWORD(nDefault), IDOK);
+
+        GuiDriver::Click(hBox, kErrorRowsCopy);
+        std::wstring strCopied;
+        for (int nTry = 0; nTry < 100 && strCopied.empty(); ++nTry, Sleep(20)) strCopied = ClipboardText();
+        std::wstring strExpected = Wide(test::ErrorRowsMessage(kRows));
+        for (std::size_t nAt = 0; (nAt = strExpected.find(L'\n', nAt)) != std::wstring::npos; nAt += 2)
+            strExpected.insert(nAt, 1, L'\r');
+        strExpected += L"\r\n\r\n";
+        for (const std::wstring& strLine : expected) strExpected += strLine + L"\r\n";
+        EXPECT_TRUE(strCopied == strExpected) << fs::path(strCopied.substr(0, 200)).u8string();
+        OpenClipboard(nullptr);
+        EmptyClipboard();
+        CloseClipboard();
+
+        GuiDriver::PressKey(hBox, VK_ESCAPE);
+        EXPECT_TRUE(GuiDriver::WaitUntilClosed(hBox));
         EXPECT_EQ(driver.WaitForExit(), 0);
     }
 }

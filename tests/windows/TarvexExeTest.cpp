@@ -24,6 +24,7 @@ using test::GuiDriver;
 const std::wstring kMainCaption = L"Tarvex";
 const std::wstring kDateCaption = L"Halvorn's Effective Price";
 constexpr int kIdcCalendar = 1001;
+constexpr int kErrorRowsList = 1102;
 
 const std::string kReport = test::OneItemReport();
 
@@ -338,14 +339,18 @@ TEST_F(TarvexExe, TheCalendarIsNamedByItsLabelAndReachedByItsMnemonic) {
     CoUninitialize();
 }
 
-TEST_F(TarvexExe, ErrorRowsAreListedInTheBox) {
+TEST_F(TarvexExe, ErrorRowsAreListedBelowTheWarning) {
     const std::string strReport =
         test::ReportWithObjects(test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", "10452"));
     auto driver = Start();
     driver->DropFiles(m_hMain, {Report("a006-week.xml", strReport)});
-    const std::string strExpected =
-        test::ErrorRowsMessage(1) + "\n\nrow 1 (item 10452): the amount \"12,50\" is not a number\n";
-    EXPECT_EQ(fs::path(Answer(*driver)).u8string(), strExpected);
+    const HWND hBox = driver->FindMessageBox();
+    ASSERT_NE(hBox, nullptr);
+    const HWND hList = GetDlgItem(hBox, kErrorRowsList);
+    EXPECT_EQ(SendMessageW(hList, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(fs::path(driver->ListBoxLine(hList, 0)).u8string(),
+              "row 1 (item 10452): the amount \"12,50\" is not a number");
+    EXPECT_EQ(fs::path(Answer(*driver)).u8string(), test::ErrorRowsMessage(1));
     EXPECT_EQ(driver->WaitForExit(), 0);
     EXPECT_EQ(test::ReadFileBytes(m_desktop / "a006price.txt"), "10452,12,50\r\n");  // written whole, not to be sent
 }
