@@ -121,9 +121,9 @@ void TestDialogUnits::iconGroupHoldsEveryImage() {
         images.insert({nSize, nBits});
     }
     // 20, 24, 40 and 64 pixels: the caption's and the taskbar's sizes at 125, 150 and 200 % scale.
-    const std::set<std::pair<int, int>> expected{{256, 32}, {64, 32}, {48, 4},  {48, 8},  {48, 24}, {48, 32},
-                                                 {40, 32},  {32, 4},  {32, 8},  {32, 24}, {32, 32}, {24, 32},
-                                                 {20, 32},  {16, 4},  {16, 8},  {16, 24}, {16, 32}};
+    const std::set<std::pair<int, int>> expected{{256, 32}, {64, 32}, {48, 4}, {48, 8},  {48, 24}, {48, 32},
+                                                 {40, 32},  {32, 4},  {32, 8}, {32, 24}, {32, 32}, {24, 32},
+                                                 {20, 32},  {16, 4},  {16, 8}, {16, 24}, {16, 32}};
     QVERIFY(images == expected);
 }
 

@@ -152,8 +152,8 @@ std::wstring GuiDriver::ListBoxLine(HWND hList, int nIndex) const {
     if (nLength == LB_ERR) return L"(no line " + std::to_wstring(nIndex) + L")";
     // Wine copies a list box's line across processes itself.
     std::wstring strLine(static_cast<std::size_t>(nLength) + 1, L'\0');
-    const LRESULT nCopied = SendMessageW(hList, LB_GETTEXT, static_cast<WPARAM>(nIndex),
-                                         reinterpret_cast<LPARAM>(strLine.data()));
+    const LRESULT nCopied =
+        SendMessageW(hList, LB_GETTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(strLine.data()));
     strLine.resize(nCopied == LB_ERR ? 0 : static_cast<std::size_t>(nCopied));
     return strLine;
 }

@@ -197,9 +197,9 @@ void ExpectTheProgramsIcon(const Program& program, WORD nGroupId) {
             EXPECT_EQ(At<LONG>(image.strBytes, 4), image.nSize) << "bitmap width";
         }
     }
-    const std::set<std::pair<int, WORD>> expected{{256, 32}, {64, 32}, {48, 4},  {48, 8},  {48, 24}, {48, 32},
-                                                  {40, 32},  {32, 4},  {32, 8},  {32, 24}, {32, 32}, {24, 32},
-                                                  {20, 32},  {16, 4},  {16, 8},  {16, 24}, {16, 32}};
+    const std::set<std::pair<int, WORD>> expected{{256, 32}, {64, 32}, {48, 4}, {48, 8},  {48, 24}, {48, 32},
+                                                  {40, 32},  {32, 4},  {32, 8}, {32, 24}, {32, 32}, {24, 32},
+                                                  {20, 32},  {16, 4},  {16, 8}, {16, 24}, {16, 32}};
     EXPECT_EQ(images.size(), expected.size());
     EXPECT_TRUE(kinds == expected);
 
@@ -295,8 +295,8 @@ TEST(ProgramResources, ManifestAsSystemReadsIt) {
     ReleaseActCtx(hContext);
 
     const std::string strManifest = Program().Resource(RT_MANIFEST, 1);
-    for (const char* pszPart : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-                                "publicKeyToken=\"6595b64144ccf1df\""})
+    for (const char* pszPart :
+         {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"", "publicKeyToken=\"6595b64144ccf1df\""})
         EXPECT_NE(strManifest.find(pszPart), std::string::npos) << pszPart;
 }
 

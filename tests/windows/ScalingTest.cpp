@@ -184,8 +184,8 @@ TEST_F(Scaling, ErrorRowsFitTheWorkAreaAndEveryRowIsReached) {
         const std::string strItem = std::to_string(100000 + i);
         strObjects += test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", strItem);
         if (i <= static_cast<int>(kErrorRowsInABox))
-            expected.push_back(Wide("row " + std::to_string(i) + " (item " + strItem +
-                                    "): the amount \"12,50\" is not a number"));
+            expected.push_back(
+                Wide("row " + std::to_string(i) + " (item " + strItem + "): the amount \"12,50\" is not a number"));
     }
     expected.push_back(Wide("... and " + std::to_string(kRows - kErrorRowsInABox) + " more error rows."));
     const fs::path report = m_dir.Path() / "a006-week.xml";
