@@ -169,6 +169,13 @@ std::wstring ClipboardText() {
     return strText;
 }
 
+// The clipboard emptied, once no other program holds it open.
+void EmptyTheClipboard() {
+    for (int nTry = 0; nTry < 250 && !OpenClipboard(nullptr); ++nTry) Sleep(20);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 std::wstring Wide(const std::string& strUtf8) { return fs::u8path(strUtf8).wstring(); }
 
 // 1500 error rows: a message box would grow far past the screen with them.
@@ -229,18 +236,16 @@ TEST_F(Scaling, ErrorRowsFitTheWorkAreaAndEveryRowIsReached) {
         EXPECT_EQ(HIWORD(nDefault), DC_HASDEFID);
         EXPECT_EQ(LOWORD(nDefault), IDOK);
 
-        GuiDriver::Click(hBox, kErrorRowsCopy);
-        std::wstring strCopied;
-        for (int nTry = 0; nTry < 100 && strCopied.empty(); ++nTry, Sleep(20)) strCopied = ClipboardText();
         std::wstring strExpected = Wide(test::ErrorRowsMessage(kRows));
         for (std::size_t nAt = 0; (nAt = strExpected.find(L'\n', nAt)) != std::wstring::npos; nAt += 2)
             strExpected.insert(nAt, 1, L'\r');
         strExpected += L"\r\n\r\n";
         for (const std::wstring& strLine : expected) strExpected += strLine + L"\r\n";
+        EmptyTheClipboard();
+        GuiDriver::Click(hBox, kErrorRowsCopy);
+        std::wstring strCopied;
+        for (int nTry = 0; nTry < 250 && strCopied != strExpected; ++nTry, Sleep(20)) strCopied = ClipboardText();
         EXPECT_TRUE(strCopied == strExpected) << fs::path(strCopied.substr(0, 200)).u8string();
-        OpenClipboard(nullptr);
-        EmptyClipboard();
-        CloseClipboard();
 
         GuiDriver::PressKey(hBox, VK_ESCAPE);
         EXPECT_TRUE(GuiDriver::WaitUntilClosed(hBox));
