@@ -9,6 +9,33 @@ set(_tarvex_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(_tarvex_resources ${PROJECT_SOURCE_DIR}/app/resources)
 set(_tarvex_generated ${PROJECT_BINARY_DIR}/packaging)
 
+# The texts kept by hand that name a release (the AppStream releases, the
+# changelog, the manual pages) carry the project's version as installed: the
+# first match of pattern in source, with the version in place of its first
+# group, is written to out (only when that changes it).
+function(tarvex_write_with_version source out pattern)
+    file(READ ${source} _text)
+    string(REGEX MATCH "${pattern}" _match "${_text}")
+    if(_match STREQUAL "")
+        message(FATAL_ERROR "${source} names no version where ${pattern} looks")
+    endif()
+    string(REGEX REPLACE "${pattern}" "\\1" _old_version "${_match}")
+    string(REPLACE "${_old_version}" "${PROJECT_VERSION}" _versioned "${_match}")
+    string(FIND "${_text}" "${_match}" _at)
+    string(LENGTH "${_match}" _length)
+    string(SUBSTRING "${_text}" 0 ${_at} _head)
+    math(EXPR _rest "${_at} + ${_length}")
+    string(SUBSTRING "${_text}" ${_rest} -1 _tail)
+    set(_new "${_head}${_versioned}${_tail}")
+    if(EXISTS ${out})
+        file(READ ${out} _old)
+    endif()
+    if(NOT _old STREQUAL _new)
+        file(WRITE ${out} "${_new}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 if(TARGET Tarvex)
     install(TARGETS Tarvex
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tarvex
@@ -17,7 +44,9 @@ if(TARGET Tarvex)
     if(UNIX AND NOT APPLE)
         install(FILES ${_tarvex_resources}/${TARVEX_APP_ID}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT tarvex)
-        install(FILES ${_tarvex_resources}/${TARVEX_APP_ID}.metainfo.xml
+        tarvex_write_with_version(${_tarvex_resources}/${TARVEX_APP_ID}.metainfo.xml
+            ${_tarvex_generated}/${TARVEX_APP_ID}.metainfo.xml "<release version=\"([^\"]*)\"")
+        install(FILES ${_tarvex_generated}/${TARVEX_APP_ID}.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT tarvex)
         # The report's own type, which the desktop entry names; the system's
         # trigger of shared-mime-info rebuilds its database from the folder.
@@ -42,11 +71,13 @@ function(tarvex_install_package_docs package)
     find_program(TARVEX_GZIP gzip REQUIRED)
     set(_out ${_tarvex_generated}/${package})
     file(MAKE_DIRECTORY ${_out})
+    tarvex_write_with_version(${_tarvex_packaging}/man/${package}.1 ${_out}/${package}.1 "\"Tarvex ([0-9.]+)\"")
+    tarvex_write_with_version(${_tarvex_packaging}/debian/changelog ${_out}/changelog "^tarvex \\(([^)]*)\\)")
     add_custom_command(
         OUTPUT ${_out}/${package}.1.gz ${_out}/changelog.gz
-        COMMAND ${TARVEX_GZIP} -n -9 -c ${_tarvex_packaging}/man/${package}.1 > ${_out}/${package}.1.gz
-        COMMAND ${TARVEX_GZIP} -n -9 -c ${_tarvex_packaging}/debian/changelog > ${_out}/changelog.gz
-        DEPENDS ${_tarvex_packaging}/man/${package}.1 ${_tarvex_packaging}/debian/changelog
+        COMMAND ${TARVEX_GZIP} -n -9 -c ${_out}/${package}.1 > ${_out}/${package}.1.gz
+        COMMAND ${TARVEX_GZIP} -n -9 -c ${_out}/changelog > ${_out}/changelog.gz
+        DEPENDS ${_out}/${package}.1 ${_out}/changelog
         COMMENT "Compressing the manual page and changelog of ${package}"
         VERBATIM)
     add_custom_target(${package}-docs ALL DEPENDS ${_out}/${package}.1.gz ${_out}/changelog.gz)
@@ -104,6 +135,9 @@ endif()
 set(CPACK_PACKAGE_NAME tarvex)
 set(CPACK_PACKAGE_VENDOR "Tarvex")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The packages of one commit dated with its time (cmake/CPackProjectConfig.cmake).
+set(CPACK_TARVEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake)
 set(CPACK_PACKAGE_CONTACT "Tarvex maintainers <maintainers@tarvex.invalid>")
 set(CPACK_STRIP_FILES ON)
 

@@ -118,7 +118,7 @@ void TestStartup::helpAndVersionPrintWithoutAWindow_data() {
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("--help") << QStringLiteral("--help") << QByteArray("[options] [REPORT]");
     QTest::newRow("-h") << QStringLiteral("-h") << QByteArray("--version");
-    QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("Tarvex 1.0.0.1\n");
+    QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("Tarvex " TARVEX_VERSION "\n");
     QTest::newRow("-v") << QStringLiteral("-v") << QByteArray("Tarvex 1.0.0.1\n");
     // Qt's own options, the widgets' and the window system's.
     QTest::newRow("--help-all widgets") << QStringLiteral("--help-all") << QByteArray("--stylesheet <file>");

@@ -383,7 +383,7 @@ TEST_F(ConvertCommand, HelpAndVersion) {
     EXPECT_NE(help.strOut.find("\nexit status:\n  0  the price file was written\n"), std::string::npos) << help.strOut;
     const ProcessRun version = Convert({"--version"});
     EXPECT_EQ(version.nExit, 0);
-    EXPECT_EQ(version.strOut, "tarvex-convert 1.0.0.1\n");
+    EXPECT_EQ(version.strOut, "tarvex-convert " TARVEX_VERSION "\n");
 }
 
 // Error rows: the file is written whole, each row is told on stderr, the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
@@ -229,19 +230,27 @@ std::wstring VersionString(const std::filesystem::path& file, const wchar_t* psz
 
 std::string Narrow(const std::wstring& strText) { return std::filesystem::path(strText).u8string(); }
 
+// The fixed part of the version block, the numbers Windows compares: the
+// project's version, as the texts of the block give it.
+void ExpectTheProjectsFixedVersion(const Program& program) {
+    // VS_FIXEDFILEINFO follows the block's header and key "VS_VERSION_INFO".
+    const std::string strVersion = program.Resource(RT_VERSION, 1);
+    const std::size_t nFixed = strVersion.find(std::string("\xBD\x04\xEF\xFE", 4));
+    ASSERT_NE(nFixed, std::string::npos);
+    unsigned nMajor = 0, nMinor = 0, nPatch = 0, nTweak = 0;
+    ASSERT_EQ(std::sscanf(TARVEX_VERSION, "%u.%u.%u.%u", &nMajor, &nMinor, &nPatch, &nTweak), 4) << TARVEX_VERSION;
+    for (const std::size_t nAt : {nFixed + 8, nFixed + 16}) {  // file version, product version
+        EXPECT_EQ(At<DWORD>(strVersion, nAt), nMajor << 16 | nMinor);
+        EXPECT_EQ(At<DWORD>(strVersion, nAt + 4), nPatch << 16 | nTweak);
+    }
+}
+
 TEST(ProgramResources, IconGroupVersionAndManifest) {
     const Program program;
     ASSERT_NE(program.hModule, nullptr);
     ExpectTheProgramsIcon(program, 128);
 
-    // VS_FIXEDFILEINFO follows the block's header and key "VS_VERSION_INFO".
-    const std::string strVersion = program.Resource(RT_VERSION, 1);
-    const std::size_t nFixed = strVersion.find(std::string("\xBD\x04\xEF\xFE", 4));
-    ASSERT_NE(nFixed, std::string::npos);
-    EXPECT_EQ(At<DWORD>(strVersion, nFixed + 8), 0x00010000u);   // file version 1.0
-    EXPECT_EQ(At<DWORD>(strVersion, nFixed + 12), 0x00020000u);  // .2.0
-    EXPECT_EQ(At<DWORD>(strVersion, nFixed + 16), 0x00010000u);  // product version 1.0
-    EXPECT_EQ(At<DWORD>(strVersion, nFixed + 20), 0x00020000u);  // .2.0
+    ExpectTheProjectsFixedVersion(program);
 
     const std::string strManifest = program.Resource(RT_MANIFEST, 1);
     EXPECT_NE(strManifest.find("level=\"asInvoker\""), std::string::npos);
@@ -330,10 +339,11 @@ TEST(ProgramResources, VersionBlocksNameTheProgramAndItsMakers) {
             << value.pFile->filename().u8string() << " " << Narrow(value.pszName);
 }
 
-TEST(ProgramResources, TheConverterCarriesTheProgramsIcon) {
+TEST(ProgramResources, TheConverterCarriesTheProgramsIconAndVersion) {
     const Program converter(TARVEX_CONVERT_EXE);
     ASSERT_NE(converter.hModule, nullptr);
     ExpectTheProgramsIcon(converter, 1);
+    ExpectTheProjectsFixedVersion(converter);
 }
 
 TEST(ProgramResources, AGuiSubsystemProgram) {
@@ -347,8 +357,14 @@ TEST(ProgramResources, AGuiSubsystemProgram) {
     ReadFile(hFile, strHead.data(), static_cast<DWORD>(strHead.size()), &nRead, nullptr);
     CloseHandle(hFile);
     const LONG nPe = At<LONG>(strHead, offsetof(IMAGE_DOS_HEADER, e_lfanew));
-    const IMAGE_NT_HEADERS64 headers = At<IMAGE_NT_HEADERS64>(strHead, static_cast<std::size_t>(nPe));
+    // The headers of this test's own processor, which the program is built for.
+    const IMAGE_NT_HEADERS headers = At<IMAGE_NT_HEADERS>(strHead, static_cast<std::size_t>(nPe));
     EXPECT_EQ(headers.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+#ifdef _WIN64
+    EXPECT_EQ(headers.FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+#else
+    EXPECT_EQ(headers.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+#endif
     EXPECT_EQ(headers.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
     // Placed at random, but below 4 GB: a drag from a 32-bit program hands
     // over a handle of 32 bits, which a higher address would not fit.
