@@ -123,6 +123,14 @@ std::optional<std::wstring> UninstallEntryKey(const std::wstring& strProduct, HK
     return std::nullopt;
 }
 
+// Whether a path as Windows Installer writes it (a folder with its closing
+// backslash) names the file or folder.
+bool SameFile(std::wstring strPath, const fs::path& file) {
+    while (strPath.size() > 3 && (strPath.back() == L'\\' || strPath.back() == L'/')) strPath.pop_back();
+    std::error_code error;
+    return fs::equivalent(strPath, file, error);
+}
+
 struct Shortcut {
     std::wstring strTarget;
     std::wstring strArguments;
@@ -219,6 +227,39 @@ protected:
     const std::wstring m_strNewerVersion = Environment(L"TARVEX_MSI_NEWER_VERSION");
 };
 
+// "Send to" and the Start menu's programs folder are Windows' own: an
+// uninstall leaves them, also where the package's shortcut was all they held.
+TEST_F(Installer, KeepsWindowsOwnFoldersWhenTheyAreLeftEmpty) {
+    const fs::path sendTo = KnownFolder(FOLDERID_SendTo), programs = KnownFolder(FOLDERID_Programs);
+    const fs::path aside = KnownFolder(FOLDERID_LocalAppData) / L"Tarvex test aside";
+    fs::create_directories(aside);
+    for (const fs::path& folder : {sendTo, programs}) {
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const fs::path parked = aside / (folder.filename().wstring() + L" " + entry.path().filename().wstring());
+            fs::rename(entry.path(), parked);
+        }
+    }
+    ASSERT_EQ(FilesIn(sendTo), std::vector<std::wstring>{});
+    ASSERT_EQ(Install(m_strPackage), 0u);
+    EXPECT_TRUE(fs::exists(SendToShortcut()));
+    ASSERT_EQ(Uninstall(m_strPackage), 0u);
+    EXPECT_TRUE(fs::is_directory(sendTo)) << "the uninstall removed " << sendTo.u8string();
+    EXPECT_TRUE(fs::is_directory(programs)) << "the uninstall removed " << programs.u8string();
+    EXPECT_EQ(FilesIn(sendTo), std::vector<std::wstring>{});
+
+    // What was there before, back in its place.
+    fs::create_directories(sendTo);
+    fs::create_directories(programs);
+    for (const fs::directory_entry& entry : fs::directory_iterator(aside)) {
+        const std::wstring strName = entry.path().filename().wstring();
+        const std::size_t nSpace = strName.find(L' ');
+        const fs::path folder = strName.substr(0, nSpace) == sendTo.filename().wstring() ? sendTo : programs;
+        fs::rename(entry.path(), folder / strName.substr(nSpace + 1));
+    }
+    fs::remove(aside);
+}
+
 TEST_F(Installer, InstallsForTheUserRunsFromSendToAndUninstallsWithoutATrace) {
     // Where a package puts files for its user.
     const std::vector<fs::path> userFolders = {KnownFolder(FOLDERID_LocalAppData), KnownFolder(FOLDERID_RoamingAppData),
@@ -260,14 +301,25 @@ TEST_F(Installer, InstallsForTheUserRunsFromSendToAndUninstallsWithoutATrace) {
     const std::vector<std::wstring> products = InstalledProducts();
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_VERSIONSTRING), m_strVersion);
-    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_PUBLISHER), L"Tarvex");
+    // The publisher is the maker the programs' version blocks name.
+    EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_PUBLISHER), L"Tarvex maintainers");
+    EXPECT_TRUE(SameFile(ProductInfo(products[0], INSTALLPROPERTY_INSTALLLOCATION), InstallFolder()))
+        << fs::path(ProductInfo(products[0], INSTALLPROPERTY_INSTALLLOCATION)).u8string();
+    EXPECT_TRUE(SameFile(ProductInfo(products[0], INSTALLPROPERTY_HELPLINK), InstallFolder() / L"README.txt"))
+        << fs::path(ProductInfo(products[0], INSTALLPROPERTY_HELPLINK)).u8string();
     EXPECT_EQ(ProductInfo(products[0], INSTALLPROPERTY_ASSIGNMENTTYPE), L"0");  // per user
     HKEY hUninstallRoot = nullptr;
     const std::optional<std::wstring> uninstallKey = UninstallEntryKey(products[0], &hUninstallRoot);
     ASSERT_TRUE(uninstallKey) << "no uninstall entry";
     EXPECT_EQ(RegistryText(hUninstallRoot, *uninstallKey, L"DisplayName"), L"Tarvex");
     EXPECT_EQ(RegistryText(hUninstallRoot, *uninstallKey, L"DisplayVersion"), m_strVersion);
-    EXPECT_EQ(RegistryText(hUninstallRoot, *uninstallKey, L"Publisher"), L"Tarvex");
+    EXPECT_EQ(RegistryText(hUninstallRoot, *uninstallKey, L"Publisher"), L"Tarvex maintainers");
+    EXPECT_EQ(RegistryText(hUninstallRoot, *uninstallKey, L"Comments"),
+              L"Turns an exported report into a price file on the desktop");
+    const std::optional<std::wstring> location = RegistryText(hUninstallRoot, *uninstallKey, L"InstallLocation");
+    EXPECT_TRUE(location && SameFile(*location, InstallFolder())) << fs::path(location.value_or(L"")).u8string();
+    const std::optional<std::wstring> help = RegistryText(hUninstallRoot, *uninstallKey, L"HelpLink");
+    EXPECT_TRUE(help && SameFile(*help, InstallFolder() / L"README.txt")) << fs::path(help.value_or(L"")).u8string();
 
     // "Send to" starts the shortcut's target with the chosen file as its argument.
     {

@@ -49,30 +49,33 @@ std::wstring TextOf(HWND hWnd) {
     return szText;
 }
 
+struct WindowSearch {
+    const std::function<bool(HWND)>* pMatches;
+    HWND hFound = nullptr;
+};
+
+// EnumWindows' callback (a named function: on 32-bit Windows it is stdcall,
+// which no lambda converts to).
+BOOL CALLBACK VisitWindow(HWND hWnd, LPARAM lParam) {
+    WindowSearch& search = *reinterpret_cast<WindowSearch*>(lParam);
+    DWORD nProcess = 0;
+    GetWindowThreadProcessId(hWnd, &nProcess);
+    wchar_t szClass[16] = {};
+    GetClassNameW(hWnd, szClass, 16);
+    if (nProcess != GetCurrentProcessId() || !IsWindowVisible(hWnd) || std::wstring(szClass) != L"#32770" ||
+        !(*search.pMatches)(hWnd))
+        return TRUE;
+    search.hFound = hWnd;
+    return FALSE;
+}
+
 // A visible window of this process of class #32770 (a dialog or a message
 // box) that passes the test; null after the timeout.
 HWND WaitForWindow(const std::function<bool(HWND)>& matches) {
-    struct Search {
-        const std::function<bool(HWND)>* pMatches;
-        HWND hFound = nullptr;
-    };
     const auto deadline = std::chrono::steady_clock::now() + kTimeout;
     do {
-        Search search{&matches};
-        EnumWindows(
-            [](HWND hWnd, LPARAM lParam) -> BOOL {
-                Search& found = *reinterpret_cast<Search*>(lParam);
-                DWORD nProcess = 0;
-                GetWindowThreadProcessId(hWnd, &nProcess);
-                wchar_t szClass[16] = {};
-                GetClassNameW(hWnd, szClass, 16);
-                if (nProcess != GetCurrentProcessId() || !IsWindowVisible(hWnd) || std::wstring(szClass) != L"#32770" ||
-                    !(*found.pMatches)(hWnd))
-                    return TRUE;
-                found.hFound = hWnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        WindowSearch search{&matches};
+        EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
         if (search.hFound) return search.hFound;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
