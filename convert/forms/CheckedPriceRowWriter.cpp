@@ -42,4 +42,12 @@ void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
         if ((row.*kEveryPriceRowField[i]).empty()) row.readFaults[i] = 0;
 }
 
+RowAfterWrite CheckedPriceRowWriter::LeavesRow() const {
+    // The XML kinds' values the document takes are mended here, which only
+    // a writer that then empties them leaves unseen.
+    const RowAfterWrite after = m_writer.LeavesRow();
+    if (IsXmlKind(m_kind) && after != RowAfterWrite::DocumentValuesEmptied) return RowAfterWrite::Unknown;
+    return after;
+}
+
 }  // namespace tarvex

@@ -27,6 +27,7 @@ public:
 
     // Checks the next row (rows are numbered from 1), then writes it.
     void WriteRow(PriceRow& row) override;
+    RowAfterWrite LeavesRow() const override;
 
     // The first kErrorRowsInABox error rows, and how many there were in all.
     const std::vector<PriceRowError>& ErrorRows() const { return m_errorRows; }

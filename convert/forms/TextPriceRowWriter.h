@@ -13,6 +13,7 @@ class TextPriceRowWriter final : public PriceRowWriter {
 public:
     TextPriceRowWriter(TextPriceStream& output, PriceFileKind kind) : m_output(output), m_kind(kind) {}
     void WriteRow(PriceRow& row) override { WriteTextPriceRow(m_output, m_kind, row, m_strLine); }
+    RowAfterWrite LeavesRow() const override { return RowAfterWrite::Unchanged; }
 
 private:
     TextPriceStream& m_output;

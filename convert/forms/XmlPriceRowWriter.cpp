@@ -22,10 +22,7 @@ void XmlPriceRowWriter::WriteRow(PriceRow& row) {
     } else if (m_printed) {
         PrintItem(row);
     }
-    row.strItemCode.clear();
-    row.strOrderCode.clear();
-    row.strReceivingUnitFlag.clear();
-    row.strAmount.clear();
+    for (std::string PriceRow::*pField : kPriceDocumentFields) (row.*pField).clear();
 }
 
 void XmlPriceRowWriter::AddAndPrintItem(const PriceRow& row) {

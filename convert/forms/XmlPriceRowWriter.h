@@ -31,6 +31,7 @@ public:
     // Adds one Item for the row, then empties the four row values it consumed
     // (item code, order code, receiving-unit flag, amount).
     void WriteRow(PriceRow& row) override;
+    RowAfterWrite LeavesRow() const override { return RowAfterWrite::DocumentValuesEmptied; }
 
     // Prints the rest of the document into the file. A failed write is
     // remembered by the file and reported when it is committed; a document

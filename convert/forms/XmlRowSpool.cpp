@@ -17,8 +17,8 @@ namespace {
 // Beyond this the rows go to the file, a piece at a time.
 constexpr std::size_t kHeldInMemory = std::size_t(1) << 20;
 
-std::string PriceRow::*const kFields[] = {&PriceRow::strItemCode, &PriceRow::strOrderCode,
-                                          &PriceRow::strReceivingUnitFlag, &PriceRow::strAmount};
+// The rows are kept as the lengths and bytes of these, in this order.
+constexpr auto& kFields = kPriceDocumentFields;
 
 void AppendLength(std::string& strOut, std::uint32_t nLength) {
     for (int i = 0; i < 4; ++i) strOut += static_cast<char>((nLength >> (8 * i)) & 0xFF);

@@ -24,6 +24,7 @@ public:
     // Keeps the row's item code, order code, receiving-unit flag and amount,
     // then empties them, as the price document's writer does.
     void WriteRow(PriceRow& row) override;
+    RowAfterWrite LeavesRow() const override { return RowAfterWrite::DocumentValuesEmptied; }
 
     // Hands every row kept, in order, to writeRow (the other fields empty).
     // False when the temporary file failed; strError says why.
