@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -24,11 +25,13 @@ char* ParseJob::Reserve(std::size_t nNeeded) {
     return pBytes.get();
 }
 
-BatchParseQueue::BatchParseQueue(std::size_t nJobs, unsigned nParseOptions)
-    : m_nParseOptions(nParseOptions), m_jobs(nJobs), m_parsed(nJobs, false) {}
+BatchParseQueue::BatchParseQueue(std::size_t nJobs, unsigned nParseOptions, AfterParse afterParse)
+    : m_nParseOptions(nParseOptions), m_afterParse(std::move(afterParse)), m_jobs(nJobs), m_parsed(nJobs, false) {}
 
-std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions) {
-    std::unique_ptr<BatchParseQueue> pQueue(new (std::nothrow) BatchParseQueue(nJobs, nParseOptions));
+std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions,
+                                                        AfterParse afterParse) {
+    std::unique_ptr<BatchParseQueue> pQueue(new (std::nothrow)
+                                                BatchParseQueue(nJobs, nParseOptions, std::move(afterParse)));
     if (!pQueue) return nullptr;
     try {
         for (unsigned i = 0; i < nThreads; ++i) pQueue->m_workers.emplace_back(&BatchParseQueue::Work, pQueue.get());
@@ -91,6 +94,7 @@ void BatchParseQueue::ParseNext(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     ParseJob& job = m_jobs[nIndex];
     job.parsed = job.document.load_buffer_inplace(job.pBytes.get(), job.nSize, m_nParseOptions, pugi::encoding_utf8);
+    if (m_afterParse) m_afterParse(job);
     lock.lock();
     m_parsed[nIndex] = true;
     m_jobParsed.notify_all();

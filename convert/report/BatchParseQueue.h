@@ -3,10 +3,14 @@
 // finds the next batches and walks the parsed ones while others are parsed.
 // Batches are handed back in the order they were handed on.
 
+#include "report/BatchRows.h"
+#include "text/TextDecoding.h"
+
 #include <pugixml.hpp>
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,15 +19,24 @@
 namespace tarvex {
 
 // One batch's bytes, filled by the reading thread, and the document a worker
-// parsed from them. A job in a queue belongs to the reading thread from
-// NextToFill to HandOn and again once Oldest has returned it, and to the
-// worker that parses it in between.
+// parsed from them, with the rows walked from it where that was asked. A job
+// in a queue belongs to the reading thread from NextToFill to HandOn and
+// again once Oldest has returned it, and to the worker that parses it in
+// between.
 struct ParseJob {
     std::unique_ptr<char[]> pBytes;
     std::size_t nCapacity = 0;
     std::size_t nSize = 0;
     pugi::xml_document document;
     pugi::xml_parse_result parsed;
+
+    // Set with the bytes: whether the walk makes the batch's rows where it is
+    // parsed, decoding their texts so.
+    bool bMakeRows = false;
+    TextDecoding decoding;
+    // Set where it was parsed: the rows, when they were made.
+    bool bRowsMade = false;
+    BatchRows rows;
 
     // Room for nSize bytes (its storage kept from batch to batch); null when
     // the memory cannot hold them.
@@ -33,9 +46,13 @@ struct ParseJob {
 // Every member function is the reading thread's; the workers run Work.
 class BatchParseQueue {
 public:
+    // Done with each job right after its parse, on the thread that parsed it.
+    using AfterParse = std::function<void(ParseJob&)>;
+
     // nThreads workers parsing with the given options, at most nJobs batches
     // in hand; null when the system cannot start a thread.
-    static std::unique_ptr<BatchParseQueue> Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions);
+    static std::unique_ptr<BatchParseQueue> Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions,
+                                                  AfterParse afterParse = {});
 
     // Ends the workers; batches still in hand are dropped.
     ~BatchParseQueue();
@@ -59,12 +76,13 @@ public:
     void DropAll();
 
 private:
-    BatchParseQueue(std::size_t nJobs, unsigned nParseOptions);
+    BatchParseQueue(std::size_t nJobs, unsigned nParseOptions, AfterParse afterParse);
     void ParseNext(std::unique_lock<std::mutex>& lock);
     void Work();
 
     // Set once, before the workers start.
     const unsigned m_nParseOptions;
+    const AfterParse m_afterParse;
     std::vector<ParseJob> m_jobs;  // each as ParseJob says
     // Guarded by m_mutex.
     std::vector<bool> m_parsed;   // by job

@@ -59,6 +59,14 @@ void BatchWalk::WalkPairs(pugi::xml_node firstOfLevelOne) {
     WalkAreaPairs(firstOfLevelOne, m_target.decoding, m_target.pWriter, m_pnEntryCount);
 }
 
+bool BatchWalk::RowsMayBeMadeAhead() const {
+    return m_firstChild == FirstChild::Element && m_bWriterAsked && WriterLeavesRow() != RowAfterWrite::Unknown;
+}
+
+RowAfterWrite BatchWalk::WriterLeavesRow() const {
+    return m_target.pWriter ? m_target.pWriter->LeavesRow() : RowAfterWrite::Unchanged;
+}
+
 ReportReadResult BatchWalk::Finish() const {
     if (!m_bRootSeen) return MakeReportReadFailure(ReportReadStatus::NoRootElement);
     if (m_firstChild == FirstChild::Refused) return RootFirstChildFailure(m_refusedKind);

@@ -4,6 +4,7 @@
 // child node looked for over those before it, and each batch's pairs walked
 // down to its rows. Only the reading thread uses it.
 
+#include "report/BatchRows.h"
 #include "report/ElementText.h"
 #include "report/ReportParsing.h"
 #include "report/ReportReadResult.h"
@@ -32,6 +33,16 @@ public:
     // Once every batch is walked: Ok, or why the walk could not begin (no
     // root, or a root whose first child node is not an element).
     ReportReadResult Finish() const;
+
+    // Whether the rows of a batch inside the root may be made where it is
+    // parsed, ahead of the walk here: once the pairs are walked, for a writer
+    // that says what it leaves of a row. The rows are then decoded so and
+    // left after each as the writer leaves them.
+    bool RowsMayBeMadeAhead() const;
+    const TextDecoding& Decoding() const { return m_target.decoding; }
+    RowAfterWrite WriterLeavesRow() const;
+    // A batch's rows made ahead, handed on in its place in the walk.
+    void HandOn(BatchRows& rows) { rows.HandOn(m_target.pWriter, m_pnEntryCount); }
 
 private:
     void WalkRoot(pugi::xml_node root, bool bRootClosed);

@@ -3,6 +3,7 @@
 #include "report/BatchFinder.h"
 #include "report/BatchParseQueue.h"
 #include "report/BatchWalk.h"
+#include "report/ReportReader.h"
 #include "report/ReportParsing.h"
 #include "report/ReportWindow.h"
 
@@ -210,13 +211,29 @@ ReportReadResult StreamReader::ParseBatchAt(char* pBegin, std::size_t nTotal, co
     return {};
 }
 
+// On the thread that parsed the job: the walk of a batch inside the root,
+// its rows kept in the job. A batch the parser refused, or whose walk failed
+// (out of memory), is left to the reading thread, which meets the failure
+// where it is told.
+void MakeRows(ParseJob& job) {
+    job.bRowsMade = false;
+    if (!job.bMakeRows || job.parsed.status != pugi::status_ok) return;
+    try {
+        WalkAreaPairs(job.document.document_element().first_child(), job.decoding, &job.rows, nullptr);
+        job.bRowsMade = true;
+    } catch (...) {
+        job.rows.Begin(job.rows.LeavesRow());
+    }
+}
+
 bool StreamReader::StartQueue() {
     if (!m_pQueue && !m_bQueueTried) {
         m_bQueueTried = true;
         const unsigned nThreads =
             m_options.nParseThreads == kParseThreadsOfMachine ? ParseThreadsForThisMachine() : m_options.nParseThreads;
         // Enough batches in hand that no worker waits while the parsed are walked.
-        if (nThreads) m_pQueue = BatchParseQueue::Start(nThreads, 2 * std::size_t(nThreads) + 2, kReportParseOptions);
+        if (nThreads)
+            m_pQueue = BatchParseQueue::Start(nThreads, 2 * std::size_t(nThreads) + 2, kReportParseOptions, MakeRows);
     }
     return m_pQueue != nullptr;
 }
@@ -240,6 +257,11 @@ bool StreamReader::HandOn(Batch& batch) {
     if (!pBegin) return false;  // parsed here, where the memory fault is told
     std::memcpy(pBegin + nPrefix, m_window.At(nStart), nSize);
     WriteAncestorTags(pBegin, nSize, openBefore, batch);
+    job.bMakeRows = !openBefore.empty() && m_walk.RowsMayBeMadeAhead();
+    if (job.bMakeRows) {
+        job.decoding = m_walk.Decoding();
+        job.rows.Begin(m_walk.WriterLeavesRow());
+    }
     m_handedOn.push_back(HandedOnBatch{m_batches.StartScan(), batch.after.open.empty()});
     m_pQueue->HandOn();
     m_batches.MovePast(batch);
@@ -253,7 +275,9 @@ StreamReader::Taken StreamReader::TakeOldest(bool bWait) {
     if (!pJob) return Taken::NotYet;
     ++m_statistics.nBatchesParsed;
     const HandedOnBatch& batch = m_handedOn.front();
-    if (!m_walk.Walk(pJob->document, pJob->parsed, !batch.scan.open.empty(), batch.bRootClosed)) {
+    if (pJob->bRowsMade) {
+        m_walk.HandOn(pJob->rows);
+    } else if (!m_walk.Walk(pJob->document, pJob->parsed, !batch.scan.open.empty(), batch.bRootClosed)) {
         ++m_statistics.nWorkerRefusals;
         ReadAgainFrom(batch);
         return Taken::ReadAgain;

@@ -11,10 +11,12 @@
 namespace tarvex::test {
 namespace {
 
-// Keeps every row as it was handed on, writing nothing.
+// Keeps every row as it was handed on, writing nothing; for the XML forms it
+// then empties the values the price document takes, as their writers do, so
+// that the walk goes on with what they leave.
 class RecordingWriter final : public PriceRowWriter {
 public:
-    explicit RecordingWriter(std::vector<std::string>& rows) : m_rows(rows) {}
+    RecordingWriter(std::vector<std::string>& rows, bool bToUtf8) : m_rows(rows), m_bEmpties(bToUtf8) {}
     void WriteRow(PriceRow& row) override {
         std::string strRow;
         for (std::string PriceRow::*pField : kEveryPriceRowField) {
@@ -22,10 +24,16 @@ public:
             strRow += '|';
         }
         m_rows.push_back(std::move(strRow));
+        if (m_bEmpties)
+            for (std::string PriceRow::*pField : kPriceDocumentFields) (row.*pField).clear();
+    }
+    RowAfterWrite LeavesRow() const override {
+        return m_bEmpties ? RowAfterWrite::DocumentValuesEmptied : RowAfterWrite::Unchanged;
     }
 
 private:
     std::vector<std::string>& m_rows;
+    bool m_bEmpties;
 };
 
 std::string CharsetName(TextEncoding encoding, const std::string& strDeclared) {
@@ -119,7 +127,7 @@ ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8) {
     ReportDocument document;
     ReportReadResult result = document.LoadBytes(strBytes.data(), strBytes.size());
     if (result) {
-        RecordingWriter writer(outcome.rows);
+        RecordingWriter writer(outcome.rows, bToUtf8);
         const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(document);
         result = ParseReportDocument(document, DecodingFor(charset ? &*charset : nullptr, bToUtf8), &writer,
                                      &outcome.nEntries);
@@ -140,7 +148,7 @@ ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions&
     ReportStreamOptions options = givenOptions;
     options.pStatistics = &outcome.statistics;
     MemoryByteSource source(strBytes.data(), strBytes.size(), options.nLargestRead);
-    RecordingWriter writer(outcome.rows);
+    RecordingWriter writer(outcome.rows, bToUtf8);
     int nAsked = 0;
     std::optional<EightBitCharset> charset;
     const ReportReadResult result = StreamReport(
