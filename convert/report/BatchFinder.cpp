@@ -8,6 +8,8 @@ namespace tarvex {
 namespace {
 
 const std::string kAreaPairEnd = "</" + std::string(kAreaPairName) + ">";
+// The first batch's size at most.
+constexpr std::size_t kFirstBatchBytes = 4096;
 
 }  // namespace
 
@@ -62,6 +64,14 @@ ReportReadResult BatchFinder::Guessed(Batch& batch, bool& bFound) {
 }
 
 ReportReadResult BatchFinder::Scanned(Batch& batch) {
+    // A rest of the file shorter than a batch is one batch, found without
+    // the scan (a small report is nothing else).
+    for (bool bMore = true; bMore && m_window.End() - m_scan.nOffset < m_nBatchBytes;)
+        if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+    if (m_window.AtEnd() && m_window.End() - m_scan.nOffset < m_nBatchBytes) return RestOfFile(batch);
+    // The batch that holds the root's start tag is scanned token by token and
+    // the later ones mostly found by a guess: it is kept short.
+    const std::size_t nBatchBytes = m_scan.open.empty() ? std::min(m_nBatchBytes, kFirstBatchBytes) : m_nBatchBytes;
     ScanState state = m_scan;
     for (;;) {
         bool bMore = false;
@@ -80,7 +90,7 @@ ReportReadResult BatchFinder::Scanned(Batch& batch) {
             continue;
         }
         // Only after markup: a '>' in text closes nothing.
-        if (state.nDepth == state.open.size() && state.bAfterTag && state.nOffset - m_scan.nOffset >= m_nBatchBytes) {
+        if (state.nDepth == state.open.size() && state.bAfterTag && state.nOffset - m_scan.nOffset >= nBatchBytes) {
             // A batch ends only where a byte is known to follow.
             if (state.nOffset == m_window.End()) {
                 if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
