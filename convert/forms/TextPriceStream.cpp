@@ -28,7 +28,7 @@ void TextPriceStream::WriteLine(std::string& strLine) {
         return;
     }
     strLine += "\r\n";
-    m_file.Write(strLine);
+    static_cast<void>(m_file.Write(strLine));  // a failure stays with the file until Commit
     strLine.resize(strLine.size() - 2);
 }
 
