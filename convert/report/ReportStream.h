@@ -6,8 +6,9 @@
 // the first five levels of pairs) are parsed, each behind the start tags of
 // its open ancestors and closed by their end tags, so that the parser sees
 // exactly what it would see in the whole document. Where the machine has
-// processors to spare, workers parse the batches while the reading thread
-// finds the next ones and walks the parsed ones in order (BatchParseQueue).
+// processors to spare, workers parse the batches and walk them into rows
+// while the reading thread finds the next ones and hands the rows to the
+// writer in order (BatchParseQueue, BatchRows).
 // A batch the parser refuses is read again on the reading thread, with the
 // rest of the file, so every refusal is the whole-document parser's own.
 //
