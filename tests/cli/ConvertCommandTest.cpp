@@ -1,11 +1,15 @@
 // tarvex-convert as a script runs it: the real binary, its streams and its
 // exit status, with the desktop folder found the way the desktop program does.
 
+#include "CliPlatform.h"
 #include "OneItemReport.h"
 #include "ProcessRunner.h"
+#include "StreamTable.h"
 #include "TestSupport.h"
+#include "files/FileSystem.h"
 #include "files/PathText.h"
 #include "rows/PriceFileKind.h"
+#include "run/PriceConversion.h"
 
 #ifdef _WIN32
 #include "ShellDesktopFolder.h"
@@ -18,10 +22,15 @@
 #include "forms/PriceRowErrors.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 
 namespace tarvex {
 namespace {
@@ -502,6 +511,67 @@ TEST_F(ConvertCommand, CheckIsInTheHelpAndTakenOnce) {
     EXPECT_EQ(twice.nExit, 2);
     EXPECT_EQ(twice.strErr.rfind("tarvex-convert: --check is given twice\n", 0), 0u) << twice.strErr;
 }
+
+// Each outcome's streams, from the real program (or, for a failed folder
+// sync, which no script can cause, from the converter's platform over a file
+// system whose folder sync fails), are what StreamTable.h says.
+TEST_F(ConvertCommand, StreamsCarryWhatTheTableSays) {
+    const std::string strErrorRows =
+        test::ReportWithObjects(test::ReportObject("num11", "12,50") + test::ReportObject("cusprdnum1", "707") +
+                                test::ReportObject("num11", "1.00") + test::ReportObject("cusprdnum1", "808") +
+                                test::ReportObject("num11", "x") + test::ReportObject("cusprdnum1", "909"));
+    const std::map<std::string, std::vector<std::vector<std::string>>> kScenarios = {
+        {"the price file was written", {{Report("a006-week.xml")}}},
+        {"the price file was written with error rows", {{Report("a006-rows.xml", strErrorRows)}}},
+        {"refused or stopped", {{Report("week.xml")}, {"--effective-date", "06/02/2014", Report("dm01-week.xml")}}},
+        {"stopped for want of an effective date", {{Report("dm01-week.xml")}}},
+        {"the command line was not understood", {{"--bogus"}, {}}},
+        {"--check", {{"--check", Report("dm01-week.xml")}, {"--check", Report("a005-rows.xml", strErrorRows)}}},
+        {"--help, --version", {{"--help"}, {"--version"}}},
+    };
+    // Told by other tests: the failed folder sync below, a stdout that takes
+    // nothing in SignalsAndStreams.
+    const std::set<std::string> kToldElsewhere = {"the price file was written, but its folder's sync failed",
+                                                  "stdout closed, full or a pipe nobody reads"};
+    for (const test::StreamRow& row : test::kStreamRows) {
+        SCOPED_TRACE(row.pszOutcome);
+        const auto scenarios = kScenarios.find(row.pszOutcome);
+        if (scenarios == kScenarios.end()) {
+            EXPECT_EQ(kToldElsewhere.count(row.pszOutcome), 1u) << "no scenario shows this row";
+            continue;
+        }
+        for (const std::vector<std::string>& arguments : scenarios->second) {
+            const ProcessRun run = Convert(arguments);
+            EXPECT_TRUE(test::StreamMatchesCell(run.strOut, row.pszStdout)) << "stdout:\n" << run.strOut;
+            EXPECT_TRUE(test::StreamMatchesCell(run.strErr, row.pszStderr)) << "stderr:\n" << run.strErr;
+            if (std::isdigit(static_cast<unsigned char>(row.pszExit[0])) && row.pszExit[1] == '\0') {
+                EXPECT_EQ(run.nExit, row.pszExit[0] - '0');
+            }
+        }
+    }
+}
+
+#ifndef _WIN32
+// The failed folder sync, told through the converter's own platform. (NTFS
+// keeps the rename in its journal: Windows syncs no folder.)
+TEST_F(ConvertCommand, AFailedFolderSyncIsToldAsTheTableSays) {
+    const test::StreamRow& row = test::kStreamRows[1];
+    ASSERT_EQ(std::string(row.pszOutcome), "the price file was written, but its folder's sync failed");
+    class FolderSyncFails : public FileSystem {
+    public:
+        bool SyncFolder(const std::filesystem::path&) override {
+            errno = EIO;
+            return false;
+        }
+    } fileSystem;
+    std::ostringstream out, err;
+    cli::CliPlatform platform(
+        out, err, [this] { return DesktopFolderLookup::Check(Desktop()); }, std::nullopt);
+    EXPECT_EQ(HandleDroppedFiles({Report("a006-week.xml")}, platform, fileSystem), ConversionOutcome::Completed);
+    EXPECT_TRUE(test::StreamMatchesCell(out.str(), row.pszStdout)) << "stdout:\n" << out.str();
+    EXPECT_TRUE(test::StreamMatchesCell(err.str(), row.pszStderr)) << "stderr:\n" << err.str();
+}
+#endif
 
 TEST_F(ConvertCommand, DashDashEndsOptions) {
     const ProcessRun run = Convert({"--", Report("-a006.xml")});
