@@ -67,7 +67,9 @@ protected:
     int_type overflow(int_type) override { return traits_type::eof(); }
 };
 
-ClosedOutput g_closedOutput;
+// Never destroyed: std::cout is flushed at exit, after this file's statics
+// are gone.
+ClosedOutput& g_closedOutput = *new ClosedOutput;
 
 }  // namespace
 #endif
