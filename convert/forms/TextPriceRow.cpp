@@ -37,9 +37,9 @@ void AppendTextPriceLine(PriceFileKind kind, const PriceRow& row, std::string& s
     }
     // "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",=\"%s\",\"%s\"": the item code is written
     // as ="..." so that spreadsheets keep its leading zeros.
-    AppendPieces(strLine, {"\"", row.strOrderCode, "\",\"", row.strDescription, "\",\"", row.strUnitCode, "\",\"",
-                           row.strAmount, "\",\"", row.strUnitPrice, "\",=\"", row.strItemCode, "\",\"",
-                           row.strCustomerDescription, "\""});
+    AppendPieces(strLine,
+                 {"\"", row.strOrderCode, "\",\"", row.strDescription, "\",\"", row.strUnitCode, "\",\"", row.strAmount,
+                  "\",\"", row.strUnitPrice, "\",=\"", row.strItemCode, "\",\"", row.strCustomerDescription, "\""});
 }
 
 void WriteTextPriceRow(TextPriceStream& output, PriceFileKind kind, const PriceRow& row) {

@@ -60,7 +60,7 @@ private:
     } m_sink;
     XmlElementPrinter m_items;
     std::array<std::string, 5> m_itemPieces;  // an item's text around its four values; empty until the second
-    std::string m_strTail;  // what follows the items; empty until the first is printed
+    std::string m_strTail;                    // what follows the items; empty until the first is printed
     XmlDocWriteResult m_printed;
 };
 

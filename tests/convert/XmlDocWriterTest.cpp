@@ -152,8 +152,7 @@ TEST(XmlDocWriter, ValuesLongerThanTheBufferPrintWhole) {
     const std::string kPieces[] = {"plain text ", "&#xA9;", "<&>", "\x01\x1F", "'", "&#x1f600;", "&#x12"};
     for (std::size_t nLength : {10000u, 10923u, 70000u, 200000u}) {
         std::string strValue;
-        for (std::size_t i = 0; strValue.size() < nLength; i = (i + 3) % std::size(kPieces))
-            strValue += kPieces[i];
+        for (std::size_t i = 0; strValue.size() < nLength; i = (i + 3) % std::size(kPieces)) strValue += kPieces[i];
         // One reference as long as the buffer, passed through whole.
         if (nLength == 200000u) strValue += "&#x" + std::string(70000, '0') + "41;";
         const std::string strExpected = "<r v=\"" + EscapedByTheRules(strValue) + "\" />\r\n";
@@ -200,7 +199,8 @@ TEST(XmlDocWriter, ItemsFromValuesPrintAsTheBuiltItem) {
         std::vector<std::string> printed;
         for (std::size_t i = strText.find("        <Item "); i != std::string::npos;) {
             const std::size_t nNext = strText.find("        <Item ", i + 1);
-            printed.push_back(strText.substr(i, (nNext == std::string::npos ? strText.find("    </Group>") : nNext) - i));
+            printed.push_back(
+                strText.substr(i, (nNext == std::string::npos ? strText.find("    </Group>") : nNext) - i));
             i = nNext;
         }
         ASSERT_EQ(printed.size(), 4u);
