@@ -3,8 +3,8 @@
 #include "report/BatchFinder.h"
 #include "report/BatchParseQueue.h"
 #include "report/BatchWalk.h"
-#include "report/ReportReader.h"
 #include "report/ReportParsing.h"
+#include "report/ReportReader.h"
 #include "report/ReportWindow.h"
 
 #include <pugixml.hpp>

@@ -49,7 +49,8 @@ constexpr std::size_t PriceRowFieldIndex(std::string PriceRow::*pField) {
 }
 
 // The values the XML price document takes of a row.
-inline constexpr std::string PriceRow::*kPriceDocumentFields[] = {
-    &PriceRow::strItemCode, &PriceRow::strOrderCode, &PriceRow::strReceivingUnitFlag, &PriceRow::strAmount};
+inline constexpr std::string PriceRow::*kPriceDocumentFields[] = {&PriceRow::strItemCode, &PriceRow::strOrderCode,
+                                                                  &PriceRow::strReceivingUnitFlag,
+                                                                  &PriceRow::strAmount};
 
 }  // namespace tarvex

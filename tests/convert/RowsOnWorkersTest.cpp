@@ -3,12 +3,12 @@
 // in the same order, the walk going on after each as the kind's writer
 // leaves the row (the XML kinds' writers empty the values the document takes).
 
+#include "TestSupport.h"
 #include "forms/CheckedPriceRowWriter.h"
 #include "forms/TextPriceRowWriter.h"
 #include "forms/XmlRowSpool.h"
 #include "report/ReportByteSource.h"
 #include "report/ReportStream.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,11 @@ std::vector<std::string> SpooledRows(const std::string& strReport, unsigned nThr
     MemoryByteSource source(strReport.data(), strReport.size());
     std::int32_t nEntries = 0;
     EXPECT_TRUE(StreamReport(
-        source, [&](const ReportDeclaration&) { return ReportRowTarget{&rows, TextEncoding::Utf8}; }, &nEntries,
-        InSmallBatches(nThreads)));
+        source,
+        [&](const ReportDeclaration&) {
+            return ReportRowTarget{&rows, TextEncoding::Utf8};
+        },
+        &nEntries, InSmallBatches(nThreads)));
     EXPECT_EQ(nEntries, 600);
     std::vector<std::string> replayed;
     std::string strError;
@@ -80,8 +83,11 @@ std::string CsvFile(const std::string& strReport, unsigned nThreads) {
     EXPECT_EQ(rows.LeavesRow(), RowAfterWrite::Unchanged);
     MemoryByteSource source(strReport.data(), strReport.size());
     EXPECT_TRUE(StreamReport(
-        source, [&](const ReportDeclaration&) { return ReportRowTarget{&rows, TextEncoding::Utf8}; }, nullptr,
-        InSmallBatches(nThreads)));
+        source,
+        [&](const ReportDeclaration&) {
+            return ReportRowTarget{&rows, TextEncoding::Utf8};
+        },
+        nullptr, InSmallBatches(nThreads)));
     EXPECT_TRUE(file.Commit());
     return test::ReadFileBytes(dir / "a021price.csv");
 }
