@@ -120,8 +120,11 @@ ReportReadResult StreamReader::Read() {
 
 // The first bytes, checked for a wide encoding even when they hold a NUL.
 ReportReadResult StreamReader::Begin() {
+    // A NUL among them is told once the encoding is known.
     for (bool bMore = true; bMore && m_window.End() < 4;)
-        if (const ReportReadResult filled = m_window.Fill(0, bMore); !filled) return filled;
+        if (const ReportReadResult filled = m_window.Fill(0, bMore);
+            !filled && m_window.FirstNul() == ReportWindow::kNoOffset)
+            return filled;
     // A UTF-16 report of a mark alone holds no byte of UTF-8, but it is not empty.
     const bool bFromUtf16 = m_window.Source().FromUtf16();
     if (m_window.End() == 0 && !bFromUtf16) return Refusal(MakeReportReadFailure(ReportReadStatus::Empty));

@@ -30,6 +30,7 @@ ReportWindow::ReportWindow(ReportByteSource& source, std::size_t nCapacity, std:
 ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
     bMore = false;
     if (!m_failure || m_bEnd) return m_failure;
+    if (const ReportReadResult nul = StopAtNul(); !nul) return nul;
     if (nKeepFrom > m_nBase && m_pWindow) {
         const std::size_t nDone = static_cast<std::size_t>(std::min<std::uint64_t>(nKeepFrom - m_nBase, m_nLength));
         std::memmove(m_pWindow, m_pWindow + nDone, m_nLength - nDone);
@@ -50,7 +51,16 @@ ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
             m_nFirstNul = End() + static_cast<std::uint64_t>(static_cast<const char*>(pNul) - pTo);
     m_nLength += static_cast<std::size_t>(nRead);
     bMore = true;
-    return {};
+    return StopAtNul();
+}
+
+// A NUL refuses the report wherever it stands, so nothing after it is read:
+// a long run of them would otherwise be read, and the window grown for it,
+// before the refusal. The first bytes are read whole all the same, since they
+// name a wide encoding even where they hold a NUL.
+ReportReadResult ReportWindow::StopAtNul() {
+    if (m_nFirstNul == kNoOffset || End() < kEncodingBytes) return {};
+    return Fail(MakeReportReadFailure(ReportReadStatus::ContainsNul));
 }
 
 // One node larger than the window gets a window of its size, if the memory

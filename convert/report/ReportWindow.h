@@ -27,7 +27,8 @@ public:
 
     // More bytes after those held, those before nKeepFrom let go first.
     // Ok with bMore false at the end of the bytes; a failure (a read, the
-    // memory, a node too large for it) is told again by every later call.
+    // memory, a node too large for it, a NUL past the first four bytes) is
+    // told again by every later call.
     ReportReadResult Fill(std::uint64_t nKeepFrom, bool& bMore);
     // Emptied and the source put back to nOffset, to be read again from there.
     ReportReadResult Reload(std::uint64_t nOffset);
@@ -54,7 +55,10 @@ public:
     Utf16TranscodingSource& Source() { return m_source; }
 
 private:
+    static constexpr std::uint64_t kEncodingBytes = 4;
+
     ReportReadResult Grow();
+    ReportReadResult StopAtNul();
     ReportReadResult Fail(ReportReadResult failure);
 
     Utf16TranscodingSource m_source;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "reference/ReportDocument.h"
 #include "report/AvailableMemory.h"
+#include "report/ReportStream.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,58 @@ TEST(ReportFileRead, ReadingStopsAtTheFirstNulByte) {
     EXPECT_EQ(result.status, ReportReadStatus::ContainsNul);
     EXPECT_EQ(result.Description(), "it contains a NUL byte, which XML does not allow (line 2, column 4)");
     EXPECT_EQ(nPieces, 1);
+}
+
+// strStart, then NUL bytes without end; counts what was read.
+class NulFlood final : public ReportByteSource {
+public:
+    explicit NulFlood(std::string strStart) : m_strStart(std::move(strStart)) {}
+    long ReadSome(char* pTo, std::size_t nRoom) override {
+        for (std::size_t i = 0; i < nRoom; ++i, ++m_nAt) pTo[i] = m_nAt < m_strStart.size() ? m_strStart[m_nAt] : '\0';
+        m_nRead += nRoom;
+        return static_cast<long>(nRoom);
+    }
+    bool Seek(std::uint64_t nOffset) override {
+        m_nAt = nOffset;
+        return true;
+    }
+    std::uint64_t BytesRead() const { return m_nRead; }
+
+private:
+    std::string m_strStart;
+    std::uint64_t m_nAt = 0;
+    std::uint64_t m_nRead = 0;
+};
+
+// A NUL refuses the report as soon as it is read, wherever it stands: the
+// reader does not read on through a stretch of them looking for markup.
+TEST(ReportFileRead, TheStreamRefusesAtTheFirstNulItReads) {
+    AvailableMemoryOf memory(std::uint64_t(1) << 30);
+    const struct {
+        const char* pszName;
+        std::string strStart;
+        const char* pszWhere;
+    } kFloods[] = {
+        {"fromTheFirstByte", "", "line 1, column 1"},
+        {"afterTheRoot", "<r>", "line 1, column 4"},
+        {"insideAText", "<r>\n<a>text", "line 2, column 8"},
+        {"insideATag", "<r>\n<a b=\"", "line 2, column 7"},
+        {"insideAComment", "<r><!-- ", "line 1, column 9"},
+    };
+    for (const auto& flood : kFloods) {
+        SCOPED_TRACE(flood.pszName);
+        for (const unsigned nThreads : {0u, 2u}) {
+            NulFlood source(flood.strStart);
+            ReportStreamOptions options;
+            options.nParseThreads = nThreads;
+            const ReportReadResult result = StreamReport(
+                source, [](const ReportDeclaration&) { return ReportRowTarget{}; }, nullptr, options);
+            EXPECT_EQ(result.Description(),
+                      std::string("it contains a NUL byte, which XML does not allow (") + flood.pszWhere + ")");
+            // The first read, and the start again to count the line.
+            EXPECT_LE(source.BytesRead(), 2 * options.nLargestRead);
+        }
+    }
 }
 
 TEST(ReportFileRead, AReportTooLargeForTheMemoryIsRefusedBeforeItIsRead) {
