@@ -357,6 +357,11 @@ TEST(PriceRowErrorText, ShownValuesAreSafeOnATerminal) {
                          "1m"),
               "\\xC2\\x9B1m");  // a C1 control in UTF-8
     EXPECT_EQ(ShownValue("CAF\xC3\x89 \xC9"), "CAF\xC3\x89 \\xC9");
+    // Line separators, at which a reader splitting lines would cut the message.
+    EXPECT_EQ(ShownValue("A\xE2\x80\xA8"
+                         "B\xE2\x80\xA9"
+                         "C\xC2\x85"),
+              "A\\xE2\\x80\\xA8B\\xE2\\x80\\xA9C\\xC2\\x85");
     EXPECT_EQ(ShownValue(std::string(50, '9'), nullptr, 40), std::string(40, '9') + "...");
     EXPECT_EQ(ShownValue("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", nullptr, 2), "\xE2\x82\xAC\xE2\x82\xAC...");
     const EightBitCharset latin1 = EightBitCharset::Named("ISO-8859-1");

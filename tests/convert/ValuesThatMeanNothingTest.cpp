@@ -179,6 +179,21 @@ TEST(ValuesThatMeanNothingInOtherValues, AreTheirValuesErrors) {
     }
 }
 
+// The text forms keep a value for the next item of its section: the next
+// row holds the same bytes, and is told as well.
+TEST(ValuesThatMeanNothingInOtherValues, CarryOverToTheNextRowOfTheSection) {
+    const std::string strObjects = ReportObject("prddsc1", "CAF\xC9") + ReportObject("num11", "1.00") +
+                                   ReportObject("cusprdnum1", "101") + ReportObject("cusprdnum1", "102");
+    const test::ConversionResult result = test::ConvertReport(test::ReportWithObjects(strObjects), "a021-report.xml");
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_EQ(result.messages.back().strDetails,
+              "row 1 (item 101): the description holds bytes that are not UTF-8\n"
+              "row 2 (item 102): the description holds bytes that are not UTF-8\n");
+    EXPECT_EQ(result.output,
+              "\"\",\"CAF\xEF\xBF\xBD\",\"\",\"1.00\",\"\",=\"101\",\"\"\r\n"
+              "\"\",\"CAF\xEF\xBF\xBD\",\"\",\"1.00\",\"\",=\"102\",\"\"\r\n");
+}
+
 // A value whose text only looks like what means nothing is text like any other.
 TEST(ValuesThatMeanNothingInOtherValues, TextThatOnlyLooksLikeItIsSound) {
     const struct {
