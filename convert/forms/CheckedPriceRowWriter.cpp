@@ -4,6 +4,20 @@
 #include "text/Utf8.h"
 
 namespace tarvex {
+namespace {
+
+bool HoldsInvalidUtf8(const PriceRow& row) {
+    for (std::string PriceRow::*pField : kEveryPriceRowField) {
+        const std::string& strValue = row.*pField;
+        std::size_t nPos = 0;
+        while (nPos < strValue.size() && static_cast<unsigned char>(strValue[nPos]) < 0x80) ++nPos;  // mostly ASCII
+        while (nPos < strValue.size())
+            if (DecodeUtf8(strValue, nPos) == kInvalidUtf8) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 CheckedPriceRowWriter::CheckedPriceRowWriter(PriceRowWriter& writer, PriceFileKind kind,
                                              std::optional<EightBitCharset> charset)
@@ -21,7 +35,7 @@ void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     // Values in UTF-8 stay UTF-8 throughout the file (the document has no
     // encoding declaration, so it must be): a byte that is not, which made the
     // row an error row, becomes U+FFFD.
-    if (bError && !bXml && !pCharset) {
+    if (bError && !bXml && !pCharset && HoldsInvalidUtf8(row)) {
         // The text forms leave the row as it is for the next item of the
         // section, which is held to the check with the bytes as read.
         PriceRow written = row;
@@ -38,8 +52,9 @@ void CheckedPriceRowWriter::WriteRow(PriceRow& row) {
     }
     m_writer.WriteRow(row);
     // A value the writer emptied (the XML form takes four) has nothing left to tell.
-    for (std::size_t i = 0; i < std::size(kEveryPriceRowField); ++i)
-        if ((row.*kEveryPriceRowField[i]).empty()) row.readFaults[i] = 0;
+    if (bXml)
+        for (std::size_t i = 0; i < std::size(kEveryPriceRowField); ++i)
+            if ((row.*kEveryPriceRowField[i]).empty()) row.readFaults[i] = 0;
 }
 
 RowAfterWrite CheckedPriceRowWriter::LeavesRow() const {

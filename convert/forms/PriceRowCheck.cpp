@@ -7,7 +7,7 @@
 #include "text/Utf8.h"
 
 #include <array>
-#include <cstdio>
+#include <cstdint>
 
 namespace tarvex {
 namespace {
@@ -113,13 +113,13 @@ constexpr FormMasks kCsvMasks = MasksOf(Form::Csv);
 constexpr FormMasks kXmlMasks = MasksOf(Form::Xml);
 
 // Marks in the byte table for bytes that need a closer look.
-constexpr unsigned kMarkAmpersand = 1u << 30;
-constexpr unsigned kMarkNotAscii = 1u << 31;
+constexpr std::uint16_t kMarkAmpersand = 1u << 14;
+constexpr std::uint16_t kMarkNotAscii = 1u << 15;
 
 // The class of each byte on its own: 0 for letters, digits and most
 // punctuation, so that a plain value costs one lookup a byte.
-constexpr std::array<unsigned, 256> MakeByteClasses() {
-    std::array<unsigned, 256> classes{};
+constexpr std::array<std::uint16_t, 256> MakeByteClasses() {
+    std::array<std::uint16_t, 256> classes{};
     for (unsigned ch = 0; ch < 0x20; ++ch) classes[ch] = Fault::XmlDisallowed;
     classes['\t'] = 0;
     classes['\r'] = Fault::CarriageReturn;
@@ -131,7 +131,8 @@ constexpr std::array<unsigned, 256> MakeByteClasses() {
     return classes;
 }
 
-constexpr std::array<unsigned, 256> kByteClasses = MakeByteClasses();
+constexpr std::array<std::uint16_t, 256> kByteClasses = MakeByteClasses();
+static_assert(Fault::NotAReference < kMarkAmpersand, "the marks lie above every class");
 
 bool IsLineSeparator(char32_t nCodePoint) { return nCodePoint == 0x85 || nCodePoint == 0x2028 || nCodePoint == 0x2029; }
 
@@ -207,7 +208,14 @@ unsigned AmpersandFaults(std::string_view strValue, std::size_t& i, const ValueE
 unsigned ValueFaults(std::string_view strValue, const ValueEncoding& encoding) {
     unsigned nFaults = 0;
     for (std::size_t i = 0; i < strValue.size();) {
-        const unsigned nClass = kByteClasses[static_cast<unsigned char>(strValue[i])];
+        const unsigned char ch = static_cast<unsigned char>(strValue[i]);
+        // Digits, letters and the punctuation from '-' up to DEL, nearly every
+        // byte, in one comparison; the table for the rest.
+        if (static_cast<unsigned char>(ch - '-') <= 0x7F - '-') {
+            ++i;
+            continue;
+        }
+        const unsigned nClass = kByteClasses[ch];
         if (!nClass) {
             ++i;
         } else if (nClass == kMarkNotAscii) {
@@ -288,10 +296,11 @@ public:
         Add(strReason);
     }
     // A value the form writes as text; the item code may have classes of its own.
-    void CheckText(const char* pszField, std::string PriceRow::*pField, unsigned nExtraFaults = 0) {
-        const bool bItemCode = pField == &PriceRow::strItemCode;
+    template <std::string PriceRow::*pField>
+    void CheckText(const char* pszField, unsigned nExtraFaults = 0) {
+        constexpr bool bItemCode = pField == &PriceRow::strItemCode;
         const std::string& strValue = m_row.*pField;
-        const unsigned nFaults = ValueFaults(strValue, m_encoding) | ReadFaultsOf(pField) | nExtraFaults;
+        const unsigned nFaults = ValueFaults(strValue, m_encoding) | ReadFaultsOf<pField>() | nExtraFaults;
         AddFaults(pszField, nFaults & (bItemCode ? m_masks.nItemCode : m_masks.nOtherValues));
     }
     void RequireValue(const char* pszField, const std::string& strValue) {
@@ -299,21 +308,25 @@ public:
     }
     // A number carries in every form, so nothing else is said about it but
     // what the reader could not read as meant.
-    void RequireNumber(const char* pszField, std::string PriceRow::*pField, bool bMayBeEmpty) {
+    template <std::string PriceRow::*pField>
+    void RequireNumber(const char* pszField, bool bMayBeEmpty) {
         const std::string& strValue = m_row.*pField;
         if (strValue.empty()) {
             if (!bMayBeEmpty) RequireValue(pszField, strValue);
         } else if (!IsPlainDecimal(strValue)) {
             Add(std::string("the ") + pszField + " \"" + ShownValue(strValue, m_pShownFrom) + "\" is not a number");
         } else {
-            AddFaults(pszField, ReadFaultsOf(pField) & m_masks.nOtherValues);
+            AddFaults(pszField, ReadFaultsOf<pField>() & m_masks.nOtherValues);
         }
     }
     std::string Text() { return std::move(m_strText); }
 
 private:
-    unsigned ReadFaultsOf(std::string PriceRow::*pField) const {
-        return ReadFaults(m_row.readFaults[PriceRowFieldIndex(pField)]);
+    template <std::string PriceRow::*pField>
+    unsigned ReadFaultsOf() const {
+        constexpr std::size_t nField = PriceRowFieldIndex(pField);
+        const std::uint8_t nReadFaults = m_row.readFaults[nField];
+        return nReadFaults ? ReadFaults(nReadFaults) : 0u;
     }
 
     const PriceRow& m_row;
@@ -330,32 +343,32 @@ std::string CheckTextLine(const PriceRow& row, const EightBitCharset* pCharset) 
     // running on past the comma and the line end to the next quote.
     const unsigned nLeadingQuote =
         !row.strItemCode.empty() && row.strItemCode[0] == '"' ? unsigned(Fault::LeadingQuote) : 0u;
-    reasons.CheckText("item code", &PriceRow::strItemCode, nLeadingQuote);
-    reasons.RequireNumber("amount", &PriceRow::strAmount, false);
+    reasons.CheckText<&PriceRow::strItemCode>("item code", nLeadingQuote);
+    reasons.RequireNumber<&PriceRow::strAmount>("amount", false);
     return reasons.Text();
 }
 
 std::string CheckCsvLine(const PriceRow& row, const EightBitCharset* pCharset) {
     Reasons reasons(row, Form::Csv, pCharset);
-    reasons.CheckText("order code", &PriceRow::strOrderCode);
-    reasons.CheckText("description", &PriceRow::strDescription);
-    reasons.CheckText("unit code", &PriceRow::strUnitCode);
-    reasons.RequireNumber("amount", &PriceRow::strAmount, false);
-    reasons.RequireNumber("unit price", &PriceRow::strUnitPrice, true);
+    reasons.CheckText<&PriceRow::strOrderCode>("order code");
+    reasons.CheckText<&PriceRow::strDescription>("description");
+    reasons.CheckText<&PriceRow::strUnitCode>("unit code");
+    reasons.RequireNumber<&PriceRow::strAmount>("amount", false);
+    reasons.RequireNumber<&PriceRow::strUnitPrice>("unit price", true);
     reasons.RequireValue("item code", row.strItemCode);
     // Written as ="...", which a CSV reader takes as a field without quotes:
     // a comma ends it too.
-    reasons.CheckText("item code", &PriceRow::strItemCode);
-    reasons.CheckText("customer description", &PriceRow::strCustomerDescription);
+    reasons.CheckText<&PriceRow::strItemCode>("item code");
+    reasons.CheckText<&PriceRow::strCustomerDescription>("customer description");
     return reasons.Text();
 }
 
 std::string CheckXmlItem(const PriceRow& row, const EightBitCharset* pCharset) {
     Reasons reasons(row, Form::Xml, pCharset);
     reasons.RequireValue("item code", row.strItemCode);
-    reasons.CheckText("item code", &PriceRow::strItemCode);
-    reasons.CheckText("order code", &PriceRow::strOrderCode);
-    reasons.RequireNumber("amount", &PriceRow::strAmount, false);
+    reasons.CheckText<&PriceRow::strItemCode>("item code");
+    reasons.CheckText<&PriceRow::strOrderCode>("order code");
+    reasons.RequireNumber<&PriceRow::strAmount>("amount", false);
     return reasons.Text();
 }
 
