@@ -11,9 +11,14 @@ void BatchRows::WriteRow(PriceRow& row) {
     if (m_nRows == m_rows.size()) m_rows.emplace_back();
     PriceRow& kept = m_rows[m_nRows];
     for (std::string PriceRow::*pField : kEveryPriceRowField) kept.*pField = row.*pField;
+    kept.readFaults = row.readFaults;
     ++m_nRows;
-    if (m_after == RowAfterWrite::DocumentValuesEmptied)
-        for (std::string PriceRow::*pField : kPriceDocumentFields) (row.*pField).clear();
+    if (m_after == RowAfterWrite::DocumentValuesEmptied) {
+        for (std::string PriceRow::*pField : kPriceDocumentFields) {
+            (row.*pField).clear();
+            row.readFaults[PriceRowFieldIndex(pField)] = 0;  // an empty value has none
+        }
+    }
 }
 
 void BatchRows::HandOn(PriceRowWriter* pWriter, std::int32_t* pnEntryCount) {

@@ -194,6 +194,23 @@ TEST(ValuesThatMeanNothingInOtherValues, CarryOverToTheNextRowOfTheSection) {
               "\"\",\"CAF\xEF\xBF\xBD\",\"\",\"1.00\",\"\",=\"102\",\"\"\r\n");
 }
 
+// A report of many batches: what the reader met in a value goes with its
+// row, wherever in the report it stands.
+TEST(ValuesThatMeanNothingInOtherValues, AreToldFromEveryPartOfALargeReport) {
+    std::vector<std::string> itemCodes;
+    for (int i = 1; i <= 6000; ++i) itemCodes.push_back(std::to_string(i));
+    itemCodes[4999] = "5000&#0;";
+    const std::string strReport = ReportOfItems("", itemCodes);
+    ASSERT_GT(strReport.size(), std::size_t(1) << 20);
+    for (const char* pszForm : kForms) {
+        const test::ConversionResult result = test::ConvertReport(strReport, pszForm);
+        ASSERT_FALSE(result.messages.empty()) << pszForm;
+        EXPECT_EQ(result.messages.back().strDetails,
+                  "row 5000 (item 5000&#0;): the item code holds a reference that names no character\n")
+            << pszForm;
+    }
+}
+
 // A value whose text only looks like what means nothing is text like any other.
 TEST(ValuesThatMeanNothingInOtherValues, TextThatOnlyLooksLikeItIsSound) {
     const struct {
