@@ -153,10 +153,8 @@ TEST(ReportFileRead, TheStreamRefusesAtTheFirstNulItReads) {
         std::string strStart;
         const char* pszWhere;
     } kFloods[] = {
-        {"fromTheFirstByte", "", "line 1, column 1"},
-        {"afterTheRoot", "<r>", "line 1, column 4"},
-        {"insideAText", "<r>\n<a>text", "line 2, column 8"},
-        {"insideATag", "<r>\n<a b=\"", "line 2, column 7"},
+        {"fromTheFirstByte", "", "line 1, column 1"},        {"afterTheRoot", "<r>", "line 1, column 4"},
+        {"insideAText", "<r>\n<a>text", "line 2, column 8"}, {"insideATag", "<r>\n<a b=\"", "line 2, column 7"},
         {"insideAComment", "<r><!-- ", "line 1, column 9"},
     };
     for (const auto& flood : kFloods) {
