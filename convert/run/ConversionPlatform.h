@@ -1,8 +1,9 @@
 #pragma once
-// The four services a conversion run needs from whatever front end hosts it.
-// The desktop program implements them with Qt widgets, the headless converter
-// with its output streams and options, and tests with a fake.
+// The services a conversion run needs from whatever front end hosts it.
+// The desktop programs implement them with their windows, the headless
+// converter with its output streams and options, and tests with a fake.
 
+#include "run/ConversionProgress.h"
 #include "run/DesktopFolderLookup.h"
 #include "run/EffectiveDate.h"
 #include "run/Messages.h"
@@ -29,6 +30,15 @@ public:
 
     // Ends the main window after a finished conversion.
     virtual void EndMainWindow() = 0;
+
+    // How far the run has read the report, told on the run's thread at most
+    // every kProgressInterval while it works; the answer says whether to go
+    // on. A desktop program shows it and handles its window's events here,
+    // so the window repaints and takes Cancel while the run goes on.
+    virtual ProgressAnswer ReportProgress(const ConversionProgress& progress) {
+        static_cast<void>(progress);
+        return ProgressAnswer::Continue;
+    }
 };
 
 }  // namespace tarvex

@@ -18,7 +18,7 @@ enum class MessageMeaning {
 
 enum class MessageIcon {
     Error,        // refusals and failures
-    Information,  // the completion report and the stop after a cancelled date
+    Information,  // the completion report and the stops the user asked for (a cancelled date or run)
 };
 
 // One row of the message table.
@@ -98,6 +98,10 @@ inline constexpr MessageText kPriceFileWrittenByAnotherRun{
 inline constexpr MessageText kPriceFileNotConfirmed{
     MessageMeaning::Completion, MessageIcon::Information,
     "The price file is in place, but the system could not confirm that it is safe on the disk (%s)."};
+
+// The user stopped a long run (Cancel or Esc while it showed its progress).
+inline constexpr MessageText kRunCancelled{MessageMeaning::Stop, MessageIcon::Information,
+                                           "The conversion was cancelled. No price file was created or changed."};
 
 // Anything the run did not foresee; the reason follows.
 inline constexpr MessageText kUnexpectedFailure{MessageMeaning::Stop, MessageIcon::Error,

@@ -10,6 +10,7 @@
 #include "rows/PriceFileKind.h"
 #include "run/EffectiveDate.h"
 #include "run/Messages.h"
+#include "run/RunProgress.h"
 #include "run/ShownPath.h"
 
 #include <atomic>
@@ -145,6 +146,25 @@ std::optional<EffectiveDateCheck> AskEffectiveDate(IConversionPlatform& platform
     return CheckEffectiveDate(*date);
 }
 
+// The report streamed through the run's progress (and a test's stand-in for
+// the file, when it gives one).
+ReportReadResult ReadReport(const std::filesystem::path& reportPath, const ConversionSeams& seams,
+                            RunProgress& progress, const RowWriterSource& rowsFor, std::int32_t* pnEntryCount) {
+    ReportFileSource file;
+    if (const ReportReadResult opened = file.Open(reportPath); !opened) return opened;
+    progress.SetTotal(file.Size());
+    const std::unique_ptr<ReportByteSource> pThrough =
+        seams.readReportThrough ? seams.readReportThrough(file) : nullptr;
+    MeteredReportSource metered(pThrough ? *pThrough : file, progress);
+    return StreamReport(metered, rowsFor, pnEntryCount);
+}
+
+// Thrown from inside a replay of the spooled rows once the platform asked to stop.
+struct StopAsked {};
+
+// How often the replay of the spooled rows looks at the clock.
+constexpr std::uint32_t kRowsBetweenProgress = 256;
+
 // Where the rows of a check go: nowhere. For the XML kinds the four values
 // the price document takes are emptied as its writer empties them, so that
 // the rows after are held to the rule with the values a run gives them.
@@ -168,8 +188,10 @@ enum class RunMode {
     Check,    // every rule but the price file's own, and nothing is written
 };
 
-ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform, FileSystem& fileSystem,
-                      RunMode mode) {
+ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
+                      const ConversionSeams& seams, RunMode mode) {
+    RunProgress progress(platform);
+    FileSystem& fileSystem = seams.pFileSystem ? *seams.pFileSystem : RealFileSystem();
     const PriceFileKind kind = DetectPriceFileKind(droppedPath);
     if (kind == PriceFileKind::KIND_NONE) return Stop(platform, messages::kNoKindCode);
 
@@ -205,8 +227,8 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
     std::optional<CheckedPriceRowWriter> checkedRows;
     std::string strEncodingRefusal;
     std::int32_t nEntryCount = 0;
-    const ReportReadResult read = StreamReportFile(
-        droppedPath,
+    const ReportReadResult read = ReadReport(
+        droppedPath, seams, progress,
         [&](const ReportDeclaration& declaration) {
             // A report whose texts cannot be read as meant gives no rows; the
             // read goes on only to find the report's own faults.
@@ -218,6 +240,8 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
             return ReportRowTarget{&*checkedRows, DecodingFor(charset ? &*charset : nullptr, IsXmlKind(kind))};
         },
         &nEntryCount);
+    // Whatever the stream made of its failed reads, the user asked to stop.
+    if (progress.StopAsked()) return stopAfterOpen(MakeMessage(messages::kRunCancelled));
     if (!read) return stopAfterOpen(ReportUnreadableMessage(read, droppedPath));
     if (!strEncodingRefusal.empty()) return stopAfterOpen(ReportUnreadableMessage(strEncodingRefusal, droppedPath));
     const std::vector<PriceRowError> noErrorRows;
@@ -240,8 +264,21 @@ ConversionOutcome Run(const std::filesystem::path& droppedPath, IConversionPlatf
         if (!date) return stopAfterOpen(MakeMessage(messages::kEffectiveDateMissing));
         if (!*date) return stopAfterOpen(MakeMessage(date->Description()));
         xmlRows.emplace(*priceFile, std::move(date->strDate));
+        progress.Restart();
         std::string strError;
-        if (!xmlSpool.Replay([&](PriceRow& row) { xmlRows->WriteRow(row); }, strError))
+        std::uint32_t nRow = 0;
+        bool bReplayed = false;
+        try {
+            bReplayed = xmlSpool.Replay(
+                [&](PriceRow& row) {
+                    if (++nRow % kRowsBetweenProgress == 0 && !progress.Tell()) throw StopAsked{};
+                    xmlRows->WriteRow(row);
+                },
+                strError);
+        } catch (const StopAsked&) {
+            return stopAfterOpen(MakeMessage(messages::kRunCancelled));
+        }
+        if (!bReplayed)
             return stopAfterOpen(
                 MakeMessage(messages::kPriceFileWriteFailed, messages::kPriceFileWriteFailed.pszText + strError + "."));
     }
@@ -290,7 +327,7 @@ ConversionOutcome AloneAndGuarded(IConversionPlatform& platform, const std::file
 
 // The one-file rule, then the run for that file's absolute path.
 ConversionOutcome HandleFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
-                              FileSystem& fileSystem, RunMode mode) {
+                              const ConversionSeams& seams, RunMode mode) {
     std::filesystem::path report = paths.size() == 1 ? paths.front() : std::filesystem::path();
     return AloneAndGuarded(platform, report, [&] {
         if (paths.size() != 1) return Stop(platform, messages::kOnlyOneFile);
@@ -301,7 +338,7 @@ ConversionOutcome HandleFiles(const std::vector<std::filesystem::path>& paths, I
             return Stop(platform,
                         ReportUnreadableMessage("its path cannot be made absolute (" + error.message() + ")", report));
         report = absolute;
-        return Run(absolute, platform, fileSystem, mode);
+        return Run(absolute, platform, seams, mode);
     });
 }
 
@@ -313,11 +350,18 @@ ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& p
 
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return HandleFiles(paths, platform, fileSystem, RunMode::Convert);
+    ConversionSeams seams;
+    seams.pFileSystem = &fileSystem;
+    return HandleFiles(paths, platform, seams, RunMode::Convert);
+}
+
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                                     const ConversionSeams& seams) {
+    return HandleFiles(paths, platform, seams, RunMode::Convert);
 }
 
 ConversionOutcome CheckDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform) {
-    return HandleFiles(paths, platform, RealFileSystem(), RunMode::Check);
+    return HandleFiles(paths, platform, ConversionSeams{}, RunMode::Check);
 }
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform) {
@@ -326,8 +370,9 @@ ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, I
 
 ConversionOutcome RunPriceConversion(const std::filesystem::path& droppedPath, IConversionPlatform& platform,
                                      FileSystem& fileSystem) {
-    return AloneAndGuarded(platform, droppedPath,
-                           [&] { return Run(droppedPath, platform, fileSystem, RunMode::Convert); });
+    ConversionSeams seams;
+    seams.pFileSystem = &fileSystem;
+    return AloneAndGuarded(platform, droppedPath, [&] { return Run(droppedPath, platform, seams, RunMode::Convert); });
 }
 
 }  // namespace tarvex

@@ -6,16 +6,29 @@
 #include "run/ConversionPlatform.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace tarvex {
 
 class FileSystem;
+class ReportByteSource;
+
+// What a run reads and writes through, for tests: a file system whose calls
+// fail, a report that arrives slowly.
+struct ConversionSeams {
+    FileSystem* pFileSystem = nullptr;  // null: the real one
+    // Given the opened report file, the source the run reads it through
+    // instead; empty: the file itself.
+    std::function<std::unique_ptr<ReportByteSource>(ReportByteSource& reportFile)> readReportThrough;
+};
 
 enum class ConversionOutcome {
     Completed,               // the price file is in place, the completion message was shown
                              // and the main window was asked to end
-    Stopped,                 // a message told the user why; no price file was created or changed
+    Stopped,                 // a message told the user why (also after the platform asked to
+                             // stop); no price file was created or changed
     CompletedWithErrorRows,  // as Completed, but rows broke the row check: the file
                              // is written whole and must not be sent
 };
@@ -25,6 +38,8 @@ enum class ConversionOutcome {
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform);
 ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
                                      FileSystem& fileSystem);
+ConversionOutcome HandleDroppedFiles(const std::vector<std::filesystem::path>& paths, IConversionPlatform& platform,
+                                     const ConversionSeams& seams);
 
 // What converting the files would show, and nothing written: every rule of
 // the run (the one-file rule, the kind, the desktop folder, the report read
