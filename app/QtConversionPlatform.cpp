@@ -9,9 +9,13 @@
 
 namespace tarvex {
 
-void QtConversionPlatform::ShowMessage(const Message& message) { AfxMessageBox(message, &m_mainWindow); }
+void QtConversionPlatform::ShowMessage(const Message& message) {
+    m_mainWindow.HideRunProgress();
+    AfxMessageBox(message, &m_mainWindow);
+}
 
 std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
+    m_mainWindow.HideRunProgress();
     CEffectiveDate dlg(&m_mainWindow);
     if (dlg.DoModal() == 0) return std::nullopt;
     return dlg.m_acceptedDate;
@@ -20,5 +24,9 @@ std::optional<CalendarDate> QtConversionPlatform::AskEffectiveDate() {
 DesktopFolderLookup QtConversionPlatform::DesktopFolder() { return FindDesktopFolder(); }
 
 void QtConversionPlatform::EndMainWindow() { m_mainWindow.OnOK(); }
+
+ProgressAnswer QtConversionPlatform::ReportProgress(const ConversionProgress& progress) {
+    return m_mainWindow.OnRunProgress(progress);
+}
 
 }  // namespace tarvex

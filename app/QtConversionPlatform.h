@@ -17,6 +17,8 @@ public:
     std::optional<CalendarDate> AskEffectiveDate() override;
     DesktopFolderLookup DesktopFolder() override;
     void EndMainWindow() override;
+    // Shown in the main window, whose events are handled meanwhile.
+    ProgressAnswer ReportProgress(const ConversionProgress& progress) override;
 
 private:
     CTarvexDlg& m_mainWindow;

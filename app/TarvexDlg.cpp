@@ -97,7 +97,8 @@ CTarvexDlg::CTarvexDlg(QWidget* pParent)
     // its own, so it has a taskbar entry.
     : QDialog(pParent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_icon(LoadMainIcon()),
-      m_platform(*this) {
+      m_platform(*this),
+      m_runFeedback(*this) {
     using namespace templates;
     setObjectName(QStringLiteral("IDD_MAIN_DIALOG"));
     setWindowTitle(QString::fromLatin1(kMainCaption));
@@ -137,7 +138,14 @@ void CTarvexDlg::OnCancel() { QDialog::done(templates::kEndCancel); }
 
 void CTarvexDlg::accept() { OnOK(); }
 
-void CTarvexDlg::reject() { OnCancel(); }
+// A close asked for while a run goes on (the window system's close) stops the run instead.
+void CTarvexDlg::reject() {
+    if (m_bInDrop) {
+        m_runFeedback.AskStop();
+        return;
+    }
+    OnCancel();
+}
 
 bool CTarvexDlg::TakesDrops() const {
     if (m_bDropPending || m_bInDrop || !isEnabled()) return false;
@@ -147,7 +155,15 @@ bool CTarvexDlg::TakesDrops() const {
 
 void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     const BusyScope busy(m_bInDrop);
-    HandleDroppedFiles(files, m_platform);
+    m_runFeedback.Begin();
+    HandleDroppedFiles(files, m_platform, m_seams);
+    m_runFeedback.Hide();
+}
+
+ProgressAnswer CTarvexDlg::OnRunProgress(const ConversionProgress& progress) {
+    m_runFeedback.Show(progress);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return m_runFeedback.StopAsked() ? ProgressAnswer::Stop : ProgressAnswer::Continue;
 }
 
 void CTarvexDlg::OnFileOpen() {
@@ -166,6 +182,7 @@ void CTarvexDlg::OnFileOpen() {
 }
 
 void CTarvexDlg::OnHelp() {
+    if (m_bInDrop) return;  // its box would hold the run still until it is dismissed
     const DesktopFolderLookup desktop = FindDesktopFolder();
     const std::string strDesktop = desktop ? ShownPath(desktop.Folder()) : std::string();
     AfxMessageBox(FromCoreText(DesktopHelpText(strDesktop)), MessageIcon::Information, this);
@@ -201,6 +218,12 @@ void CTarvexDlg::dropEvent(QDropEvent* pEvent) {
 
 void CTarvexDlg::keyPressEvent(QKeyEvent* pEvent) {
     const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+    if (m_bInDrop) {
+        // A run goes on: Esc stops it; nothing else of the window's keys applies.
+        if (modifiers == Qt::NoModifier && pEvent->key() == Qt::Key_Escape) m_runFeedback.AskStop();
+        pEvent->accept();
+        return;
+    }
     if (modifiers == Qt::NoModifier) {
         switch (pEvent->key()) {
             case Qt::Key_Return:

@@ -13,6 +13,13 @@
 #define MAIN_DIALOG_RECT 0, 0, 243, 95
 #define MAIN_LABEL_TEXT "Drag File from KVT - A006 , A021, DM01, DD01 Price file here."
 #define MAIN_LABEL_RECT 21, 41, 206, 12
+/* Shown under the label only while a long run goes on, so they are no part
+   of the template: how far the report is read, and the button that stops it. */
+#define IDC_RUN_PROGRESS 1002
+#define IDC_CANCEL_RUN 1003
+#define MAIN_PROGRESS_RECT 21, 62, 150, 12
+#define MAIN_CANCEL_RUN_TEXT "Cancel"
+#define MAIN_CANCEL_RUN_RECT 177, 61, 50, 14
 
 /* Effective date dialog: the calendar's label, the calendar, OK and Cancel,
    in tab order. The label comes first so that it names the calendar for a
@@ -43,6 +50,9 @@ inline constexpr const char* kMainCaption = MAIN_DIALOG_CAPTION;
 inline constexpr gui::Rect kMainDialog{MAIN_DIALOG_RECT};
 inline constexpr gui::Rect kMainLabel{MAIN_LABEL_RECT};
 inline constexpr const char* kMainLabelText = MAIN_LABEL_TEXT;
+inline constexpr gui::Rect kMainProgress{MAIN_PROGRESS_RECT};
+inline constexpr const char* kMainCancelRunText = MAIN_CANCEL_RUN_TEXT;
+inline constexpr gui::Rect kMainCancelRun{MAIN_CANCEL_RUN_RECT};
 
 inline constexpr const char* kDateCaption = DATE_DIALOG_CAPTION;
 inline constexpr gui::Rect kDateDialog{DATE_DIALOG_RECT};
