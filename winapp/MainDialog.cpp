@@ -4,6 +4,7 @@
 #include "DialogTemplates.h"
 #include "GuardedDialogProc.h"
 #include "MessageBoxes.h"
+#include "RunFeedback.h"
 #include "Win32Platform.h"
 #include "WindowIcons.h"
 #include "WindowPlacement.h"
@@ -31,17 +32,43 @@ constexpr wchar_t kMainWindowProperty[] = L"Tarvex.MainWindow";
 
 struct MainWindowState {
     std::vector<std::filesystem::path> startupFiles;
-    WindowIcons icons;  // at the sizes of the window's monitor
+    ConversionSeams seams;
+    WindowIcons icons;     // at the sizes of the window's monitor
+    RunFeedback feedback;  // while a run goes on
 };
 
 MainWindowState& StateOf(HWND hDlg) { return *reinterpret_cast<MainWindowState*>(GetWindowLongPtrW(hDlg, DWLP_USER)); }
 
+// Messages may come before WM_INITDIALOG has set the state.
+bool Running(HWND hDlg) {
+    const auto* pState = reinterpret_cast<const MainWindowState*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+    return pState && pState->feedback.Running();
+}
+
+// Ends the run's feedback on every way out of a run.
+class RunScope {
+public:
+    explicit RunScope(RunFeedback& feedback, HWND hDlg) : m_feedback(feedback) { m_feedback.Begin(hDlg); }
+    ~RunScope() { m_feedback.End(); }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    RunFeedback& m_feedback;
+};
+
 void ConvertFiles(HWND hDlg, const std::vector<std::filesystem::path>& files) {
-    Win32Platform platform(hDlg);
-    HandleDroppedFiles(files, platform);
+    MainWindowState& state = StateOf(hDlg);
+    const RunScope run(state.feedback, hDlg);
+    Win32Platform platform(hDlg, &state.feedback);
+    HandleDroppedFiles(files, platform, state.seams);
 }
 
 void OnDropFiles(HWND hDlg, HDROP hDrop) {
+    if (Running(hDlg)) {  // a second drop while a run goes on is refused
+        DragFinish(hDrop);
+        return;
+    }
     const UINT nFiles = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
     std::vector<std::filesystem::path> files;
     for (UINT i = 0; i < nFiles; ++i) {
@@ -70,10 +97,12 @@ std::optional<std::filesystem::path> ChooseReportFile(HWND hDlg) {
 }
 
 void OnFileOpen(HWND hDlg) {
+    if (Running(hDlg)) return;
     if (const std::optional<std::filesystem::path> chosen = ChooseReportFile(hDlg)) ConvertFiles(hDlg, {*chosen});
 }
 
 void OnHelp(HWND hDlg) {
+    if (Running(hDlg)) return;  // its box would hold the run still until it is dismissed
     const DesktopFolderLookup desktop = FindDesktopFolder();
     Message help;
     help.icon = MessageIcon::Information;
@@ -161,7 +190,18 @@ INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
         case WM_HELP:  // F1
             OnHelp(hDlg);
             return TRUE;
+        case WM_SETCURSOR:
+            if (!Running(hDlg) || !StateOf(hDlg).feedback.BusyCursor()) return FALSE;
+            SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+            SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, TRUE);
+            return TRUE;
         case WM_COMMAND:
+            // While a run goes on, Cancel, Esc and the window's close stop it, and Enter does nothing.
+            if (Running(hDlg)) {
+                const WORD nCommand = LOWORD(wParam);
+                if (nCommand == IDCANCEL || nCommand == IDC_CANCEL_RUN) StateOf(hDlg).feedback.AskStop();
+                return TRUE;
+            }
             // Enter and Esc end the window; it has no buttons.
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 EndDialog(hDlg, LOWORD(wParam));
@@ -175,9 +215,10 @@ INT_PTR MainDialogMessage(HWND hDlg, UINT nMessage, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles) {
+int RunMainDialog(const std::vector<std::filesystem::path>& startupFiles, const ConversionSeams& seams) {
     MainWindowState state;
     state.startupFiles = startupFiles;
+    state.seams = seams;
     const HHOOK hFilter = SetWindowsHookExW(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
     const INT_PTR nEnd = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_MAIN_DIALOG), nullptr,
                                          GuardedDialogProc<MainDialogMessage>, reinterpret_cast<LPARAM>(&state));

@@ -6,6 +6,7 @@
 
 #include "IconWidth.h"
 #include "MainDialog.h"
+#include "OwnWindows.h"
 #include "Win32Platform.h"
 #include "WindowIcons.h"
 #include "WindowPlacement.h"
@@ -39,69 +40,6 @@ void operator delete(void* pMemory, std::size_t) noexcept { std::free(pMemory); 
 
 namespace tarvex::win {
 namespace {
-
-constexpr auto kTimeout = std::chrono::seconds(15);
-constexpr int kMessageBoxTextId = 0xFFFF;
-
-std::wstring TextOf(HWND hWnd) {
-    wchar_t szText[512] = {};
-    GetWindowTextW(hWnd, szText, 512);
-    return szText;
-}
-
-struct WindowSearch {
-    const std::function<bool(HWND)>* pMatches;
-    HWND hFound = nullptr;
-};
-
-// EnumWindows' callback (a named function: on 32-bit Windows it is stdcall,
-// which no lambda converts to).
-BOOL CALLBACK VisitWindow(HWND hWnd, LPARAM lParam) {
-    WindowSearch& search = *reinterpret_cast<WindowSearch*>(lParam);
-    DWORD nProcess = 0;
-    GetWindowThreadProcessId(hWnd, &nProcess);
-    wchar_t szClass[16] = {};
-    GetClassNameW(hWnd, szClass, 16);
-    if (nProcess != GetCurrentProcessId() || !IsWindowVisible(hWnd) || std::wstring(szClass) != L"#32770" ||
-        !(*search.pMatches)(hWnd))
-        return TRUE;
-    search.hFound = hWnd;
-    return FALSE;
-}
-
-// A visible window of this process of class #32770 (a dialog or a message
-// box) that passes the test; null after the timeout.
-HWND WaitForWindow(const std::function<bool(HWND)>& matches) {
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    do {
-        WindowSearch search{&matches};
-        EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.hFound) return search.hFound;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return nullptr;
-}
-
-HWND WaitForMessageBox() {
-    return WaitForWindow([](HWND hWnd) { return GetDlgItem(hWnd, kMessageBoxTextId) != nullptr; });
-}
-
-struct Box {
-    HWND hOwner = nullptr;
-    std::wstring strText;
-};
-
-// The box that is up: its owner and text, then OK, and gone.
-Box AnswerMessageBox() {
-    const HWND hBox = WaitForMessageBox();
-    if (!hBox) return Box{nullptr, L"(no message box)"};
-    Box box{GetWindow(hBox, GW_OWNER), TextOf(GetDlgItem(hBox, kMessageBoxTextId))};
-    PostMessageW(GetDlgItem(hBox, IDOK), BM_CLICK, 0, 0);
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    while (IsWindow(hBox) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return box;
-}
 
 // Runs the main window on this thread while inspect, on another, is given
 // its handle; the window is ended with Esc's command afterwards.
