@@ -6,15 +6,27 @@
 namespace tarvex::cli {
 
 CliPlatform::CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
-                         std::optional<std::string> effectiveDate)
-    : m_out(out), m_err(err), m_desktopLookup(std::move(desktopLookup)), m_effectiveDate(std::move(effectiveDate)) {}
+                         std::optional<std::string> effectiveDate, ProgressLine* pProgressLine)
+    : m_out(out),
+      m_err(err),
+      m_desktopLookup(std::move(desktopLookup)),
+      m_effectiveDate(std::move(effectiveDate)),
+      m_pProgressLine(pProgressLine) {}
+
+ProgressAnswer CliPlatform::ReportProgress(const ConversionProgress& progress) {
+    if (m_pProgressLine) m_pProgressLine->Show(progress);
+    return ProgressAnswer::Continue;
+}
 
 std::optional<CalendarDate> CliPlatform::AskEffectiveDate() {
     if (!m_effectiveDate) return std::nullopt;
     return ParseEffectiveDate(*m_effectiveDate).value_or(CalendarDate{});
 }
 
-void CliPlatform::ShowMessage(const Message& message) { WriteMessage(m_out, m_err, message); }
+void CliPlatform::ShowMessage(const Message& message) {
+    if (m_pProgressLine) m_pProgressLine->Clear();
+    WriteMessage(m_out, m_err, message);
+}
 
 void WriteMessage(std::ostream& out, std::ostream& err, const Message& message) {
     const std::string& strText = message.strCommandLineText.empty() ? message.strText : message.strCommandLineText;

@@ -1,7 +1,9 @@
 #pragma once
 // The conversion's platform on a terminal: completion goes to out, every
 // refusal and stop to err; the date and the folder come from the command line.
+// A long run's progress goes to a ProgressLine, when one is given.
 
+#include "ProgressLine.h"
 #include "run/ConversionPlatform.h"
 
 #include <filesystem>
@@ -20,7 +22,7 @@ public:
     using DesktopLookup = std::function<DesktopFolderLookup()>;
 
     CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
-                std::optional<std::string> effectiveDate);
+                std::optional<std::string> effectiveDate, ProgressLine* pProgressLine = nullptr);
 
     void ShowMessage(const Message& message) override;
     // The date as given; a text that names no date gives no calendar day,
@@ -28,12 +30,15 @@ public:
     std::optional<CalendarDate> AskEffectiveDate() override;
     DesktopFolderLookup DesktopFolder() override { return m_desktopLookup(); }
     void EndMainWindow() override {}
+    // Never stops the run: an interrupted converter ends by its signal.
+    ProgressAnswer ReportProgress(const ConversionProgress& progress) override;
 
 private:
     std::ostream& m_out;
     std::ostream& m_err;
     DesktopLookup m_desktopLookup;
     std::optional<std::string> m_effectiveDate;
+    ProgressLine* m_pProgressLine;
 };
 
 // Writes a message as the converter shows it: its command-line wording,

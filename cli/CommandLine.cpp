@@ -5,7 +5,7 @@
 namespace tarvex::cli {
 
 const char* const kUsage =
-    "usage: tarvex-convert [--check] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT\n"
+    "usage: tarvex-convert [--check] [--quiet] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT\n"
     "       tarvex-convert --help | --version\n";
 
 namespace {
@@ -54,6 +54,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!bOptionsEnded && strArgument == "--check") {
             if (commandLine.bCheck) return UsageError("--check is given twice");
             commandLine.bCheck = true;
+            continue;
+        }
+        if (!bOptionsEnded && strArgument == "--quiet") {
+            commandLine.bQuiet = true;
             continue;
         }
         if (!bOptionsEnded && strArgument == "--") {

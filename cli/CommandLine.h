@@ -1,6 +1,6 @@
 #pragma once
 // The headless converter's command line:
-//   tarvex-convert [--check] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT
+//   tarvex-convert [--check] [--quiet] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT
 //   tarvex-convert --help | --version
 
 #include <filesystem>
@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> outputDir;
     std::optional<std::string> effectiveDate;
     bool bCheck = false;     // --check: tell what a run would, write nothing
+    bool bQuiet = false;     // no progress line, even on a terminal
     std::string strProblem;  // for UsageError
 };
 

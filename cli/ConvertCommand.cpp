@@ -24,7 +24,7 @@ const char* const kCheckHelp =
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<DesktopFolderLookup()>& findDesktopFolder) {
+                      const std::function<DesktopFolderLookup()>& findDesktopFolder, ErrStream errStream) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
@@ -71,10 +71,14 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     }
 
     // The core applies every rule: the path made absolute, the kind, the date.
-    CliPlatform platform(out, err, desktopLookup, commandLine.effectiveDate);
+    // Progress only for a person watching; a pipe or a file gets none.
+    ProgressLine progressLine(err);
+    const bool bProgress = errStream == ErrStream::Terminal && !commandLine.bQuiet;
+    CliPlatform platform(out, err, desktopLookup, commandLine.effectiveDate, bProgress ? &progressLine : nullptr);
     const std::vector<fs::path> reports{commandLine.report};
     const ConversionOutcome outcome =
         commandLine.bCheck ? CheckDroppedFiles(reports, platform) : HandleDroppedFiles(reports, platform);
+    progressLine.Clear();
     if (commandLine.bCheck && outcome != ConversionOutcome::Stopped) out << kCheckedNothingWritten << '\n';
     switch (outcome) {
         case ConversionOutcome::Completed:

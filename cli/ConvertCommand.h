@@ -16,7 +16,11 @@ namespace tarvex::cli {
 // The line a check ends with on stdout, after what the run would have shown.
 inline constexpr const char* kCheckedNothingWritten = "Checked only: no price file was written.";
 
+// Whether err is a terminal, where a long run shows its progress.
+enum class ErrStream { NotTerminal, Terminal };
+
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<DesktopFolderLookup()>& findDesktopFolder);
+                      const std::function<DesktopFolderLookup()>& findDesktopFolder,
+                      ErrStream errStream = ErrStream::NotTerminal);
 
 }  // namespace tarvex::cli

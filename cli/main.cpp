@@ -6,6 +6,7 @@
 #include "ConvertCommand.h"
 #include "DesktopFolder.h"
 #include "ProcessSetup.h"
+#include "Terminal.h"
 
 #include <exception>
 #include <iostream>
@@ -15,7 +16,10 @@ int main(int argc, char* argv[]) {
     int nExit = tarvex::cli::kExitStopped;
     try {
         const std::vector<std::string> arguments = tarvex::cli::CommandLineArguments(argc, argv);
-        nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, tarvex::FindDesktopFolder);
+        const tarvex::cli::ErrStream errStream = tarvex::cli::StandardErrorIsTerminal()
+                                                     ? tarvex::cli::ErrStream::Terminal
+                                                     : tarvex::cli::ErrStream::NotTerminal;
+        nExit = tarvex::cli::RunConvertCommand(arguments, std::cout, std::cerr, tarvex::FindDesktopFolder, errStream);
     } catch (const std::exception& error) {
         // The run has its own boundary; this one holds for the rest.
         std::cerr << tarvex::cli::kErrorPrefix << error.what() << '\n';

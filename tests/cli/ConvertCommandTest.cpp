@@ -373,7 +373,7 @@ TEST_F(ConvertCommand, UsageErrorsExitTwo) {
         EXPECT_EQ(run.strOut, "");
         EXPECT_EQ(run.strErr.rfind("tarvex-convert: ", 0), 0u) << run.strErr;
         EXPECT_NE(run.strErr.find(
-                      "usage: tarvex-convert [--check] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT"),
+                      "usage: tarvex-convert [--check] [--quiet] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT"),
                   std::string::npos);
     }
 }

@@ -31,8 +31,8 @@
 namespace tarvex::win {
 namespace {
 
-// A long run: its report of 300 items read in about nSeconds, from the
-// command line as a drop, into a desktop that holds an older price file.
+// A long run: its report of 300 items read in about nSeconds, dropped once
+// the window is up, into a desktop that holds an older price file.
 class LongRun : public testing::Test {
 protected:
     void SetUp() override {
@@ -103,6 +103,7 @@ TEST_F(LongRun, TheWindowAnswersShowsItsProgressAndStopsOnCancel) {
     std::thread watcher([&] {
         const HWND hMain = WaitForMainWindow();
         ASSERT_NE(hMain, nullptr) << "no main window";
+        PostMessageW(hMain, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(report)), 0);
         const auto start = std::chrono::steady_clock::now();
         const auto since = [&] { return std::chrono::steady_clock::now() - start; };
         EXPECT_NE(CursorOver(hMain), hBusy);  // not at once
@@ -117,10 +118,11 @@ TEST_F(LongRun, TheWindowAnswersShowsItsProgressAndStopsOnCancel) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         EXPECT_EQ(nUnanswered, 0);
+        EXPECT_TRUE(IsWindowEnabled(hMain));  // no box of the run's end over it: the run still goes on
         EXPECT_FALSE(IsHungAppWindow(hMain));
         EXPECT_TRUE(bBusySeen);
-        ASSERT_TRUE(Shown(hMain, IDC_RUN_PROGRESS));
-        ASSERT_TRUE(Shown(hMain, IDC_CANCEL_RUN));
+        EXPECT_TRUE(Shown(hMain, IDC_RUN_PROGRESS));
+        EXPECT_TRUE(Shown(hMain, IDC_CANCEL_RUN));
         DWORD_PTR nPart = 0;
         SendMessageTimeoutW(GetDlgItem(hMain, IDC_RUN_PROGRESS), PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &nPart);
         EXPECT_GT(nPart, 200u);  // of 1000, about half by now
@@ -142,7 +144,7 @@ TEST_F(LongRun, TheWindowAnswersShowsItsProgressAndStopsOnCancel) {
         EXPECT_NE(CursorOver(hMain), hBusy);
         PostMessageW(hMain, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_EQ(RunMainDialog({report}, m_seams), IDCANCEL);
+    EXPECT_EQ(RunMainDialog({}, m_seams), IDCANCEL);
     watcher.join();
     EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
     EXPECT_EQ(test::ReadFileBytes(m_desktop / "a006price.txt"), kOlder);
@@ -153,6 +155,7 @@ TEST_F(LongRun, EscStopsAnXmlKindBeforeItAsksTheDate) {
     std::thread watcher([&] {
         const HWND hMain = WaitForMainWindow();
         ASSERT_NE(hMain, nullptr) << "no main window";
+        PostMessageW(hMain, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(report)), 0);
         const auto deadline = std::chrono::steady_clock::now() + kTimeout;
         while (!Shown(hMain, IDC_RUN_PROGRESS) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -163,7 +166,7 @@ TEST_F(LongRun, EscStopsAnXmlKindBeforeItAsksTheDate) {
         EXPECT_TRUE(IsWindowVisible(hMain));  // Esc stopped the run, not the window
         PostMessageW(hMain, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_EQ(RunMainDialog({report}, m_seams), IDCANCEL);
+    EXPECT_EQ(RunMainDialog({}, m_seams), IDCANCEL);
     watcher.join();
     EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"dm01price.xml"});
     EXPECT_EQ(test::ReadFileBytes(m_desktop / "dm01price.xml"), kOlder);
