@@ -372,9 +372,10 @@ TEST_F(ConvertCommand, UsageErrorsExitTwo) {
         EXPECT_EQ(run.nExit, 2);
         EXPECT_EQ(run.strOut, "");
         EXPECT_EQ(run.strErr.rfind("tarvex-convert: ", 0), 0u) << run.strErr;
-        EXPECT_NE(run.strErr.find(
-                      "usage: tarvex-convert [--check] [--quiet] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT"),
-                  std::string::npos);
+        EXPECT_NE(
+            run.strErr.find(
+                "usage: tarvex-convert [--check] [--quiet] [--output-dir DIR] [--effective-date MM/DD/YYYY] REPORT"),
+            std::string::npos);
     }
 }
 
