@@ -1,27 +1,18 @@
 #include "report/ReportDeclaration.h"
 
+#include "text/EightBitCharset.h"
 #include "text/ShownValue.h"
 
 namespace tarvex {
 namespace {
 
-// The name in capitals, without blanks, '-' and '_', as names are compared.
-std::string NameKey(std::string_view strName) {
-    std::string strKey;
-    for (char ch : strName) {
-        if (ch == ' ' || ch == '-' || ch == '_') continue;
-        strKey += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-    }
-    return strKey;
-}
-
 bool NamesUtf16(std::string_view strName) {
-    const std::string strKey = NameKey(strName);
+    const std::string strKey = EncodingNameKey(strName);
     return strKey.rfind("UTF16", 0) == 0 || strKey == "UCS2" || strKey == "ISO10646UCS2";
 }
 
 bool NamesWideEncoding(std::string_view strName) {
-    const std::string strKey = NameKey(strName);
+    const std::string strKey = EncodingNameKey(strName);
     return NamesUtf16(strName) || strKey.rfind("UTF32", 0) == 0 || strKey == "UCS4" || strKey == "ISO10646UCS4";
 }
 

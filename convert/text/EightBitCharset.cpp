@@ -13,7 +13,9 @@ struct NamedCharset {
 
 #include "text/EightBitCharsetTables.inc"
 
-std::string NameKey(std::string_view strName) {
+}  // namespace
+
+std::string EncodingNameKey(std::string_view strName) {
     std::string strKey;
     for (char ch : strName) {
         if (ch == ' ' || ch == '-' || ch == '_') continue;
@@ -22,16 +24,14 @@ std::string NameKey(std::string_view strName) {
     return strKey;
 }
 
-}  // namespace
-
 EightBitCharset EightBitCharset::Named(std::string_view strDeclaredName) {
-    const std::string strKey = NameKey(strDeclaredName);
+    const std::string strKey = EncodingNameKey(strDeclaredName);
     for (const NamedCharset& charset : kNamedCharsets)
         if (strKey == charset.pszKey) return EightBitCharset(charset.pszName, charset.pUpperHalf);
     return EightBitCharset(std::string(strDeclaredName), nullptr);
 }
 
-bool NamesUtf8(std::string_view strDeclaredName) { return NameKey(strDeclaredName) == "UTF8"; }
+bool NamesUtf8(std::string_view strDeclaredName) { return EncodingNameKey(strDeclaredName) == "UTF8"; }
 
 std::optional<unsigned char> EightBitCharset::ByteOf(char32_t nCodePoint) const {
     if (nCodePoint < 0x80) return static_cast<unsigned char>(nCodePoint);

@@ -45,4 +45,8 @@ private:
 // ("utf_8" is), so that no UTF-8 report is read as an unknown 8-bit set.
 bool NamesUtf8(std::string_view strDeclaredName);
 
+// An encoding name as names are compared: in capitals, without blanks, '-'
+// and '_'.
+std::string EncodingNameKey(std::string_view strName);
+
 }  // namespace tarvex
