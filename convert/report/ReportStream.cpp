@@ -21,6 +21,10 @@
 namespace tarvex {
 namespace {
 
+// A read ends this far past where a batch is first looked for to end: most
+// batches end within it, and what lies past the end is copied again.
+constexpr std::size_t kReadPastBatch = 4096;
+
 // The length of the start tags (nMarkup 2: "<>") or end tags (3: "</>") of
 // the named elements.
 std::size_t TagsLength(const std::vector<std::string>& names, std::size_t nMarkup) {
@@ -58,7 +62,7 @@ public:
     StreamReader(ReportByteSource& source, const RowWriterSource& rowsFor, std::int32_t* pnEntryCount,
                  const ReportStreamOptions& options)
         : m_options(options),
-          m_window(source, options.nWindowBytes, options.nLargestRead),
+          m_window(source, options.nWindowBytes, options.nLargestRead, options.nBatchBytes + kReadPastBatch),
           m_batches(m_window, options.nBatchBytes, options.bQuickBatchEnds),
           m_walk(rowsFor, pnEntryCount) {}
     ~StreamReader() {
@@ -179,9 +183,7 @@ ReportReadResult StreamReader::ParseBatch(const Batch& batch, bool& bParsed) {
     // Where the batch lies, its ancestors' start tags over the bytes before
     // it and their end tags over the bytes after it (kept to be put back);
     // else in a buffer of its own.
-    const bool bInPlace = m_nPrefix <= ReportWindow::kAncestorRoom + (nStart - m_window.Base()) &&
-                          (batch.nEnd - m_window.Base()) + nSuffix <= m_window.Capacity();
-    if (!bInPlace) {
+    if (!m_window.HasRoomAround(nStart, m_nPrefix, batch.nEnd, nSuffix)) {
         char* const pBegin = m_batch.Reserve(m_nPrefix + nSize + nSuffix);
         if (!pBegin) return MakeReportReadFailure(ReportReadStatus::OutOfMemory);
         if (nSize) std::memcpy(pBegin + m_nPrefix, m_window.At(nStart), nSize);
@@ -255,10 +257,23 @@ bool StreamReader::HandOn(Batch& batch) {
     const std::vector<std::string>& openBefore = m_batches.StartScan().open;
     const std::size_t nPrefix = TagsLength(openBefore, 2);
     const std::size_t nSize = static_cast<std::size_t>(batch.nEnd - nStart);
+    const std::size_t nSuffix = TagsLength(batch.after.open, 3);
     ParseJob& job = m_pQueue->NextToFill();
-    char* const pBegin = job.Reserve(nPrefix + nSize + TagsLength(batch.after.open, 3));
-    if (!pBegin) return false;  // parsed here, where the memory fault is told
-    std::memcpy(pBegin + nPrefix, m_window.At(nStart), nSize);
+    // The batch goes where it was read, with the window's storage; else it
+    // is copied into the job's.
+    char* pBegin = nullptr;
+    if (m_window.HasRoomAround(nStart, nPrefix, batch.nEnd, nSuffix)) {
+        char* const pBatch = m_window.At(nStart);
+        if (m_window.HandOver(batch.nEnd, job.pStorage, job.nCapacity)) {
+            pBegin = job.pBatch = pBatch - nPrefix;
+            job.nSize = nPrefix + nSize + nSuffix;
+        }
+    }
+    if (!pBegin) {
+        pBegin = job.Reserve(nPrefix + nSize + nSuffix);
+        if (!pBegin) return false;  // parsed here, where the memory fault is told
+        std::memcpy(pBegin + nPrefix, m_window.At(nStart), nSize);
+    }
     WriteAncestorTags(pBegin, nSize, openBefore, batch);
     job.bMakeRows = !openBefore.empty() && m_walk.RowsMayBeMadeAhead();
     if (job.bMakeRows) {

@@ -14,6 +14,8 @@ namespace {
 // A window, its batch's copy and the batch's document: measured, under four
 // times the window.
 constexpr std::uint64_t kWindowNeedPerByte = 4;
+// Past the read-ahead, a read takes at least this.
+constexpr std::size_t kLeastRead = 4096;
 
 }  // namespace
 
@@ -24,8 +26,13 @@ ReportReadResult SourceFailure(int nError) {
     return failure;
 }
 
-ReportWindow::ReportWindow(ReportByteSource& source, std::size_t nCapacity, std::size_t nLargestRead)
-    : m_source(source), m_nLargestRead(nLargestRead), m_nCapacity(std::max<std::size_t>(nCapacity, 16)) {}
+ReportWindow::ReportWindow(ReportByteSource& source, std::size_t nCapacity, std::size_t nLargestRead,
+                           std::size_t nReadAhead)
+    : m_source(source),
+      m_nLargestRead(nLargestRead),
+      m_nReadAhead(nReadAhead),
+      m_nFirstCapacity(std::max<std::size_t>(nCapacity, 16)),
+      m_nCapacity(m_nFirstCapacity) {}
 
 ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
     bMore = false;
@@ -40,7 +47,7 @@ ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
     if (!m_pWindow || Full())
         if (ReportReadResult grown = Grow(); !grown) return grown;
     char* const pTo = m_pWindow + m_nLength;
-    const long nRead = m_source.ReadSome(pTo, std::min(m_nCapacity - m_nLength, m_nLargestRead));
+    const long nRead = m_source.ReadSome(pTo, ReadSize(nKeepFrom));
     if (nRead < 0) return Fail(SourceFailure(errno));
     if (nRead == 0) {
         m_bEnd = true;
@@ -52,6 +59,15 @@ ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
     m_nLength += static_cast<std::size_t>(nRead);
     bMore = true;
     return StopAtNul();
+}
+
+// Up to the read-ahead past the bytes kept, then as much again as lies past
+// it, so that a batch that runs long still takes few reads.
+std::size_t ReportWindow::ReadSize(std::uint64_t nKeptFrom) const {
+    const std::uint64_t nTarget = std::max(nKeptFrom, m_nBase) + m_nReadAhead;
+    const std::uint64_t nWanted = End() < nTarget ? nTarget - End() : End() - nTarget;
+    const std::uint64_t nRoom = std::min(m_nCapacity - m_nLength, m_nLargestRead);
+    return static_cast<std::size_t>(std::min(nRoom, std::max<std::uint64_t>(nWanted, kLeastRead)));
 }
 
 // A NUL refuses the report wherever it stands, so nothing after it is read:
@@ -78,6 +94,7 @@ ReportReadResult ReportWindow::Grow() {
     if (!pGrown) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
     if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
     m_pStorage = std::move(pGrown);
+    m_nStorageBytes = kAncestorRoom + nCapacity;
     m_pWindow = m_pStorage.get() + kAncestorRoom;
     m_nCapacity = nCapacity;
     return {};
@@ -97,5 +114,24 @@ ReportReadResult ReportWindow::Reload(std::uint64_t nOffset) {
 }
 
 void ReportWindow::ForgetFailure() { m_failure = {}; }
+
+bool ReportWindow::HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorage, std::size_t& nStorageBytes) {
+    if (!m_pWindow || m_nCapacity != m_nFirstCapacity) return false;
+    const std::size_t nNeeded = kAncestorRoom + m_nCapacity;
+    if (!pStorage || nStorageBytes < nNeeded) {
+        std::unique_ptr<char[]> pNew(new (std::nothrow) char[nNeeded]);
+        if (!pNew) return false;
+        pStorage = std::move(pNew);
+        nStorageBytes = nNeeded;
+    }
+    const std::size_t nDone = static_cast<std::size_t>(nEnd - m_nBase);
+    if (m_nLength > nDone) std::memcpy(pStorage.get() + kAncestorRoom, m_pWindow + nDone, m_nLength - nDone);
+    std::swap(m_pStorage, pStorage);
+    std::swap(m_nStorageBytes, nStorageBytes);
+    m_pWindow = m_pStorage.get() + kAncestorRoom;
+    m_nBase = nEnd;
+    m_nLength -= nDone;
+    return true;
+}
 
 }  // namespace tarvex

@@ -3,7 +3,10 @@
 // between the batch being found and the last byte read, behind room where a
 // batch's ancestors' start tags are written so that it is parsed where it
 // lies. It grows only for a node larger than itself, and only as far as the
-// memory can hold it. Only the reading thread touches it.
+// memory can hold it. A batch's bytes are handed on to a worker with the
+// storage that holds them, the window going on in another: a byte is copied
+// again only when it follows a batch's end, so reads end a little past where
+// a batch is first looked for to end. Only the reading thread touches it.
 
 #include "report/ReportByteSource.h"
 #include "report/ReportReadResult.h"
@@ -22,8 +25,10 @@ public:
     static constexpr std::size_t kAncestorRoom = 4096;
 
     // Reads from source (a UTF-16 report as the UTF-8 it holds) at most
-    // nLargestRead bytes at a time, into nCapacity bytes to begin with.
-    ReportWindow(ReportByteSource& source, std::size_t nCapacity, std::size_t nLargestRead);
+    // nLargestRead bytes at a time, into nCapacity bytes to begin with; a
+    // read ends about nReadAhead bytes past the bytes kept, then each doubles
+    // what lies past that.
+    ReportWindow(ReportByteSource& source, std::size_t nCapacity, std::size_t nLargestRead, std::size_t nReadAhead);
 
     // More bytes after those held, those before nKeepFrom let go first.
     // Ok with bMore false at the end of the bytes; a failure (a read, the
@@ -35,6 +40,15 @@ public:
     // The failure a Fill met and kept, to be forgotten when reading again
     // from an earlier place would meet it again in its turn.
     void ForgetFailure();
+
+    // The storage holding the bytes before nEnd (from Base() on, nEnd at most
+    // End()) given up, in exchange for pStorage, of nStorageBytes (replaced
+    // by a new one when too short), into which the bytes from nEnd on are
+    // moved; the pointers At() gave stay good in the storage given up. False,
+    // and nothing changed, once the window has grown (a storage of its size
+    // for every batch in hand would hold too much) or when the memory cannot
+    // hold a new storage.
+    bool HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorage, std::size_t& nStorageBytes);
 
     const char* At(std::uint64_t nOffset) const { return m_pWindow + (nOffset - m_nBase); }
     char* At(std::uint64_t nOffset) { return m_pWindow + (nOffset - m_nBase); }
@@ -52,18 +66,28 @@ public:
     std::uint64_t FirstNul() const { return m_nFirstNul; }
     void ForgetFirstNul() { m_nFirstNul = kNoOffset; }
 
+    // Room for nPrefix bytes before the byte at nStart and for nSuffix after
+    // the bytes up to nEnd, where they lie: a batch's ancestors' tags.
+    bool HasRoomAround(std::uint64_t nStart, std::size_t nPrefix, std::uint64_t nEnd, std::size_t nSuffix) const {
+        return nPrefix <= kAncestorRoom + (nStart - m_nBase) && (nEnd - m_nBase) + nSuffix <= m_nCapacity;
+    }
+
     Utf16TranscodingSource& Source() { return m_source; }
 
 private:
     static constexpr std::uint64_t kEncodingBytes = 4;
 
+    std::size_t ReadSize(std::uint64_t nKeptFrom) const;
     ReportReadResult Grow();
     ReportReadResult StopAtNul();
     ReportReadResult Fail(ReportReadResult failure);
 
     Utf16TranscodingSource m_source;
     const std::size_t m_nLargestRead;
+    const std::size_t m_nReadAhead;
+    const std::size_t m_nFirstCapacity;
     std::unique_ptr<char[]> m_pStorage;  // kAncestorRoom, then the window
+    std::size_t m_nStorageBytes = 0;     // at least kAncestorRoom + m_nCapacity
     char* m_pWindow = nullptr;
     std::size_t m_nCapacity;
     std::uint64_t m_nBase = 0;  // file offset of the window's first byte
