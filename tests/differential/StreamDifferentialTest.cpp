@@ -209,6 +209,9 @@ std::string ManyItems(int nItems) {
     return strItems;
 }
 const std::string kLatin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+// A root whose start tag, written before each batch, is longer than the room
+// a window keeps before its bytes.
+const std::string kLongRootName(5000, 'r');
 
 const TrapCase kTraps[] = {
     {"lastByteIsTheParsersTerminator", kReport.substr(0, kReport.size() - 1), ReportReadStatus::NotWellFormed},
@@ -304,6 +307,8 @@ const TrapCase kTraps[] = {
     {"pairsDeeperThanSixLevels",
      "<r><FormattedAreaPair><FormattedAreaPair>" + kOneItem + "</FormattedAreaPair></FormattedAreaPair>" + kOneItem +
          "</r>",
+     ReportReadStatus::Ok},
+    {"rootNameLongerThanTheRoomBeforeABatch", "<" + kLongRootName + ">\n" + ManyItems(400) + "</" + kLongRootName + ">",
      ReportReadStatus::Ok},
 };
 
