@@ -156,7 +156,8 @@ bool CTarvexDlg::TakesDrops() const {
 void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     const BusyScope busy(m_bInDrop);
     m_runFeedback.Begin();
-    HandleDroppedFiles(files, m_platform, m_seams);
+    // The run has told its outcome through the platform.
+    static_cast<void>(HandleDroppedFiles(files, m_platform, m_seams));
     m_runFeedback.Hide();
 }
 

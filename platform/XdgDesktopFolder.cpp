@@ -32,7 +32,7 @@ std::size_t HomeReferenceAt(std::string_view strLine, std::size_t i) {
 // backslash escapes undone, $HOME put in. Only the forms user-dirs files use
 // are understood; any other "$" stays as it is. Ends at an unquoted blank.
 // None when it uses $HOME and there is no home to put in.
-std::optional<std::string> ShellValue(std::string_view strLine, std::string_view strHome) {
+[[nodiscard]] std::optional<std::string> ShellValue(std::string_view strLine, std::string_view strHome) {
     std::string strValue;
     bool bHomeUsed = false;
     char chQuote = '\0';

@@ -61,7 +61,8 @@ void ConvertFiles(HWND hDlg, const std::vector<std::filesystem::path>& files) {
     MainWindowState& state = StateOf(hDlg);
     const RunScope run(state.feedback, hDlg);
     Win32Platform platform(hDlg, &state.feedback);
-    HandleDroppedFiles(files, platform, state.seams);
+    // The run has told its outcome through the platform.
+    static_cast<void>(HandleDroppedFiles(files, platform, state.seams));
 }
 
 void OnDropFiles(HWND hDlg, HDROP hDrop) {

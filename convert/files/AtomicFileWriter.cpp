@@ -105,7 +105,8 @@ bool AtomicFileWriter::Open() {
         m_result.status = FileWriteStatus::TargetNotAFile;
         return false;
     }
-    RemoveLeftTemporaryFiles();
+    // Another run writing now is told when the file is replaced.
+    static_cast<void>(RemoveLeftTemporaryFiles());
     m_pFile = m_fileSystem.CreateUnnamed(FolderOf(m_targetPath));
     const auto createUnderName = [this](const std::filesystem::path& path) {
         m_pFile = m_fileSystem.CreateExclusive(path);

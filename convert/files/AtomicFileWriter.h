@@ -77,7 +77,7 @@ private:
     [[nodiscard]] bool TakeTemporaryName(Place place);
     // Removes what killed runs left for the target; true when a live run is
     // writing one of the files.
-    bool RemoveLeftTemporaryFiles();
+    [[nodiscard]] bool RemoveLeftTemporaryFiles();
     // Keeps the first failure: the step, status and the system's reason.
     void Fail(const char* pszStep, FileWriteStatus status = FileWriteStatus::StepFailed);
 

@@ -23,7 +23,7 @@ HANDLE HandleOf(std::FILE* pFile) { return reinterpret_cast<HANDLE>(_get_osfhand
 
 // Marks an open file to be deleted when its last handle closes, or takes
 // that back. Marked, the system removes it however the process ends.
-bool SetDeleteOnClose(HANDLE hFile, bool bDelete) {
+[[nodiscard]] bool SetDeleteOnClose(HANDLE hFile, bool bDelete) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = bDelete ? TRUE : FALSE;
     return SetFileInformationByHandle(hFile, FileDispositionInfo, &disposition, sizeof disposition) != 0;
@@ -49,7 +49,7 @@ bool IsHeldByAnother(DWORD nError) {
 // Runs attempt until it succeeds, fails otherwise than by a file held
 // elsewhere, or about two seconds have passed; waits longer each time.
 template <typename Attempt>
-bool RetryWhileHeld(Attempt attempt, DWORD& nError) {
+[[nodiscard]] bool RetryWhileHeld(Attempt attempt, DWORD& nError) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
     for (auto pause = std::chrono::milliseconds(10);; pause = std::min(pause * 2, std::chrono::milliseconds(250))) {
         if (attempt()) return true;
@@ -66,7 +66,7 @@ std::wstring NtPath(const std::filesystem::path& path) {
     return strPath;
 }
 
-bool RenameOpenFile(HANDLE hFile, const std::wstring& strTo) {
+[[nodiscard]] bool RenameOpenFile(HANDLE hFile, const std::wstring& strTo) {
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + strTo.size() * sizeof(wchar_t));
     auto* pRename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     pRename->ReplaceIfExists = TRUE;
@@ -164,10 +164,13 @@ bool FileSystem::Replace(std::FILE* pFile, const std::filesystem::path&, const s
     const bool bReplaced = RetryWhileHeld(
         [&] {
             const std::lock_guard<std::mutex> commit(TemporaryFileCommitLock());
-            SetDeleteOnClose(hFile, false);
+            // Renamed while still marked, the price file would go at its close.
+            if (!SetDeleteOnClose(hFile, false)) return false;
             if (RenameOpenFile(hFile, strTo)) return true;
             const DWORD nRenameError = GetLastError();
-            SetDeleteOnClose(hFile, true);
+            // Unmarked, it is left only if the process is killed, and the
+            // next run removes it.
+            static_cast<void>(SetDeleteOnClose(hFile, true));
             SetLastError(nRenameError);
             return false;
         },

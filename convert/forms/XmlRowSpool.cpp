@@ -26,7 +26,7 @@ void AppendLength(std::string& strOut, std::uint32_t nLength) {
 
 // An unnamed file that goes when it is closed. On Windows tmpfile() puts it
 // in the drive's root, which a user may not write: the user's folder instead.
-std::FILE* OpenUnnamedTemporaryFile() {
+[[nodiscard]] std::FILE* OpenUnnamedTemporaryFile() {
 #ifdef _WIN32
     wchar_t szFolder[MAX_PATH + 1];
     wchar_t szPath[MAX_PATH + 1];

@@ -11,7 +11,7 @@ namespace tarvex {
 namespace {
 
 #ifdef _WIN32
-std::optional<std::uint64_t> SystemAvailableMemory() {
+[[nodiscard]] std::optional<std::uint64_t> SystemAvailableMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     if (!GlobalMemoryStatusEx(&status)) return std::nullopt;
@@ -21,7 +21,7 @@ std::optional<std::uint64_t> SystemAvailableMemory() {
 }
 #elif defined(__linux__)
 // MemAvailable: what can be allocated without swapping, page cache included.
-std::optional<std::uint64_t> SystemAvailableMemory() {
+[[nodiscard]] std::optional<std::uint64_t> SystemAvailableMemory() {
     std::FILE* pFile = std::fopen("/proc/meminfo", "re");
     if (!pFile) return std::nullopt;
     std::optional<std::uint64_t> available;
@@ -37,7 +37,7 @@ std::optional<std::uint64_t> SystemAvailableMemory() {
     return available;
 }
 #else
-std::optional<std::uint64_t> SystemAvailableMemory() { return std::nullopt; }
+[[nodiscard]] std::optional<std::uint64_t> SystemAvailableMemory() { return std::nullopt; }
 #endif
 
 AvailableMemoryProbe& Probe() {

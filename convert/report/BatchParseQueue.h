@@ -43,7 +43,7 @@ struct ParseJob {
 
     // Room for nSize bytes at the storage's start; null when the memory
     // cannot hold them.
-    char* Reserve(std::size_t nSize);
+    [[nodiscard]] char* Reserve(std::size_t nSize);
 };
 
 // Every member function is the reading thread's; the workers run Work.
@@ -54,8 +54,8 @@ public:
 
     // nThreads workers parsing with the given options, at most nJobs batches
     // in hand; null when the system cannot start a thread.
-    static std::unique_ptr<BatchParseQueue> Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions,
-                                                  AfterParse afterParse = {});
+    [[nodiscard]] static std::unique_ptr<BatchParseQueue> Start(unsigned nThreads, std::size_t nJobs,
+                                                                unsigned nParseOptions, AfterParse afterParse = {});
 
     // Ends the workers; batches still in hand are dropped.
     ~BatchParseQueue();

@@ -28,8 +28,8 @@ public:
     // A parsed batch's rows handed on; false, and nothing walked, when the
     // parser refused it. bInsideRoot: its first start tag stands for the
     // report's root; bRootClosed: the root ends in it.
-    bool Walk(const pugi::xml_document& document, const pugi::xml_parse_result& parsed, bool bInsideRoot,
-              bool bRootClosed);
+    [[nodiscard]] bool Walk(const pugi::xml_document& document, const pugi::xml_parse_result& parsed, bool bInsideRoot,
+                            bool bRootClosed);
     // Once every batch is walked: Ok, or why the walk could not begin (no
     // root, or a root whose first child node is not an element).
     ReportReadResult Finish() const;

@@ -135,7 +135,7 @@ struct ContentStamp {
     LARGE_INTEGER changeTime{};
 };
 
-bool ReadContentStamp(HANDLE hFile, ContentStamp& stamp) {
+[[nodiscard]] bool ReadContentStamp(HANDLE hFile, ContentStamp& stamp) {
     FILE_BASIC_INFO basic{};
     if (!GetFileInformationByHandle(hFile, &stamp.info) ||
         !GetFileInformationByHandleEx(hFile, FileBasicInfo, &basic, sizeof basic))

@@ -87,10 +87,10 @@ private:
     ReportReadResult ParseBatch(const Batch& batch, bool& bParsed);
     ReportReadResult ParseBatchAt(char* pBegin, std::size_t nTotal, const Batch& batch, bool& bParsed);
 
-    bool StartQueue();
-    bool HandOn(Batch& batch);
-    Taken TakeOldest(bool bWait);
-    bool TakeAllHandedOn();
+    [[nodiscard]] bool StartQueue();
+    [[nodiscard]] bool HandOn(Batch& batch);
+    [[nodiscard]] Taken TakeOldest(bool bWait);
+    [[nodiscard]] bool TakeAllHandedOn();
     void ReadAgainFrom(const HandedOnBatch& batch);
 
     ReportReadResult Refusal(const ReportReadResult& result);

@@ -34,9 +34,9 @@ public:
     // Ok with bMore false at the end of the bytes; a failure (a read, the
     // memory, a node too large for it, a NUL past the first four bytes) is
     // told again by every later call.
-    ReportReadResult Fill(std::uint64_t nKeepFrom, bool& bMore);
+    [[nodiscard]] ReportReadResult Fill(std::uint64_t nKeepFrom, bool& bMore);
     // Emptied and the source put back to nOffset, to be read again from there.
-    ReportReadResult Reload(std::uint64_t nOffset);
+    [[nodiscard]] ReportReadResult Reload(std::uint64_t nOffset);
     // The failure a Fill met and kept, to be forgotten when reading again
     // from an earlier place would meet it again in its turn.
     void ForgetFailure();
@@ -48,7 +48,7 @@ public:
     // and nothing changed, once the window has grown (a storage of its size
     // for every batch in hand would hold too much) or when the memory cannot
     // hold a new storage.
-    bool HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorage, std::size_t& nStorageBytes);
+    [[nodiscard]] bool HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorage, std::size_t& nStorageBytes);
 
     const char* At(std::uint64_t nOffset) const { return m_pWindow + (nOffset - m_nBase); }
     char* At(std::uint64_t nOffset) { return m_pWindow + (nOffset - m_nBase); }

@@ -23,7 +23,7 @@ public:
     // Asks the user for the effective date; none means the user cancelled.
     // A dialog may refuse a day itself (CheckEffectiveDate); the run checks
     // the answer again either way.
-    virtual std::optional<CalendarDate> AskEffectiveDate() = 0;
+    [[nodiscard]] virtual std::optional<CalendarDate> AskEffectiveDate() = 0;
 
     // The user's desktop folder, or why it cannot be found.
     virtual DesktopFolderLookup DesktopFolder() = 0;
@@ -35,7 +35,7 @@ public:
     // every kProgressInterval while it works; the answer says whether to go
     // on. A desktop program shows it and handles its window's events here,
     // so the window repaints and takes Cancel while the run goes on.
-    virtual ProgressAnswer ReportProgress(const ConversionProgress& progress) {
+    [[nodiscard]] virtual ProgressAnswer ReportProgress(const ConversionProgress& progress) {
         static_cast<void>(progress);
         return ProgressAnswer::Continue;
     }

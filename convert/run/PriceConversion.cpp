@@ -140,7 +140,7 @@ Message ReportUnreadableMessage(const ReportReadResult& read, const std::filesys
 // The effective date of an XML kind, asked once the report is known to be
 // sound. A front end's dialog applies the rule too, but a price file never
 // carries a day the rule refuses. None: the user gave no date.
-std::optional<EffectiveDateCheck> AskEffectiveDate(IConversionPlatform& platform) {
+[[nodiscard]] std::optional<EffectiveDateCheck> AskEffectiveDate(IConversionPlatform& platform) {
     const std::optional<CalendarDate> date = platform.AskEffectiveDate();
     if (!date) return std::nullopt;
     return CheckEffectiveDate(*date);

@@ -24,7 +24,7 @@ struct ConversionSeams {
     std::function<std::unique_ptr<ReportByteSource>(ReportByteSource& reportFile)> readReportThrough;
 };
 
-enum class ConversionOutcome {
+enum class [[nodiscard]] ConversionOutcome{
     Completed,               // the price file is in place, the completion message was shown
                              // and the main window was asked to end
     Stopped,                 // a message told the user why (also after the platform asked to

@@ -26,9 +26,9 @@ public:
 
     // The report has been read up to nBytesRead. Tells the platform when the
     // interval has passed since it was last told; false once it asked to stop.
-    bool Tell(std::uint64_t nBytesRead);
+    [[nodiscard]] bool Tell(std::uint64_t nBytesRead);
     // The same without new bytes read: the run works on after the reading.
-    bool Tell() { return Tell(m_progress.nBytesRead); }
+    [[nodiscard]] bool Tell() { return Tell(m_progress.nBytesRead); }
     bool StopAsked() const { return m_bStopAsked; }
 
 private:
@@ -47,8 +47,8 @@ private:
 class MeteredReportSource final : public ReportByteSource {
 public:
     MeteredReportSource(ReportByteSource& inner, RunProgress& progress) : m_inner(inner), m_progress(progress) {}
-    long ReadSome(char* pTo, std::size_t nRoom) override;
-    bool Seek(std::uint64_t nOffset) override;
+    [[nodiscard]] long ReadSome(char* pTo, std::size_t nRoom) override;
+    [[nodiscard]] bool Seek(std::uint64_t nOffset) override;
     ReportReadResult Finish() override { return m_inner.Finish(); }
 
 private:

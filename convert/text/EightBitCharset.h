@@ -27,7 +27,7 @@ public:
 
     // The byte that is this character in the set (ASCII is itself); none
     // when the set has no such byte.
-    std::optional<unsigned char> ByteOf(char32_t nCodePoint) const;
+    [[nodiscard]] std::optional<unsigned char> ByteOf(char32_t nCodePoint) const;
 
     // The text in UTF-8. A byte the set has no character for becomes U+FFFD;
     // the row check reports such values before they are written.

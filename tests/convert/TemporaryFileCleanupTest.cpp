@@ -142,7 +142,8 @@ TEST(TemporaryFileCleanupAfterKill, TheNextRunRemovesTheKilledRunsFile) {
     if (pid == 0) {
         SignalAtStep fileSystem(SignalAt::Write, SIGKILL);
         fileSystem.bNamedTemporaryFiles = true;
-        run(fileSystem);
+        // Killed at the write: no outcome comes back.
+        static_cast<void>(run(fileSystem));
         _exit(0);
     }
     int nStatus = 0;
