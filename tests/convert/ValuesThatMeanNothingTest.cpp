@@ -194,19 +194,35 @@ TEST(ValuesThatMeanNothingInOtherValues, CarryOverToTheNextRowOfTheSection) {
               "\"\",\"CAF\xEF\xBF\xBD\",\"\",\"1.00\",\"\",=\"102\",\"\"\r\n");
 }
 
-// A report of many batches: what the reader met in a value goes with its
-// row, wherever in the report it stands.
+// A report of many batches, each item in a pair of its own, so that the
+// rows are made where the batches are parsed: what the reader met in a value
+// goes with its row, wherever in the report it stands.
 TEST(ValuesThatMeanNothingInOtherValues, AreToldFromEveryPartOfALargeReport) {
-    std::vector<std::string> itemCodes;
-    for (int i = 1; i <= 6000; ++i) itemCodes.push_back(std::to_string(i));
-    itemCodes[4999] = "5000&#0;";
-    const std::string strReport = ReportOfItems("", itemCodes);
+    std::string strPairs;
+    for (int i = 1; i <= 6000; ++i) {
+        std::string strItemCode = std::to_string(i);
+        if (i == 5000) strItemCode = "5000&#0;";
+        // A raw VT reaches the row as a blank: only the reader can tell it.
+        if (i == 5500) strItemCode = "5500\v1";
+        strPairs += "<FormattedAreaPair><FormattedArea><FormattedSections><FormattedSection><FormattedReportObjects>" +
+                    ReportObject("prdnum1", "311") + ReportObject("num11", "12.50") +
+                    ReportObject("cusprdnum1", strItemCode) +
+                    "</FormattedReportObjects></FormattedSection></FormattedSections></FormattedArea>"
+                    "</FormattedAreaPair>";
+    }
+    std::string strOpen, strClose;
+    for (int nLevel = 0; nLevel < 5; ++nLevel) {
+        strOpen += "<FormattedAreaPair>";
+        strClose += "</FormattedAreaPair>";
+    }
+    const std::string strReport = "<r>" + strOpen + strPairs + strClose + "</r>";
     ASSERT_GT(strReport.size(), std::size_t(1) << 20);
     for (const char* pszForm : kForms) {
         const test::ConversionResult result = test::ConvertReport(strReport, pszForm);
         ASSERT_FALSE(result.messages.empty()) << pszForm;
         EXPECT_EQ(result.messages.back().strDetails,
-                  "row 5000 (item 5000&#0;): the item code holds a reference that names no character\n")
+                  "row 5000 (item 5000&#0;): the item code holds a reference that names no character\n"
+                  "row 5500 (item 5500 1): the item code holds a character XML does not allow\n")
             << pszForm;
     }
 }
