@@ -24,7 +24,8 @@ const char* const kCheckHelp =
 }  // namespace
 
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const std::function<DesktopFolderLookup()>& findDesktopFolder, ErrStream errStream) {
+                      const std::function<DesktopFolderLookup()>& findDesktopFolder, ErrStream errStream,
+                      const ConversionSeams& seams) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
@@ -77,7 +78,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     CliPlatform platform(out, err, desktopLookup, commandLine.effectiveDate, bProgress ? &progressLine : nullptr);
     const std::vector<fs::path> reports{commandLine.report};
     const ConversionOutcome outcome =
-        commandLine.bCheck ? CheckDroppedFiles(reports, platform) : HandleDroppedFiles(reports, platform);
+        commandLine.bCheck ? CheckDroppedFiles(reports, platform) : HandleDroppedFiles(reports, platform, seams);
     progressLine.Clear();
     if (commandLine.bCheck && outcome != ConversionOutcome::Stopped) out << kCheckedNothingWritten << '\n';
     switch (outcome) {

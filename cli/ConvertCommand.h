@@ -3,6 +3,7 @@
 
 #include "ExitStatus.h"
 #include "run/DesktopFolderLookup.h"
+#include "run/PriceConversion.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,8 +20,9 @@ inline constexpr const char* kCheckedNothingWritten = "Checked only: no price fi
 // Whether err is a terminal, where a long run shows its progress.
 enum class ErrStream { NotTerminal, Terminal };
 
+// A conversion reads and writes through seams (tests give a slow report).
 int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                       const std::function<DesktopFolderLookup()>& findDesktopFolder,
-                      ErrStream errStream = ErrStream::NotTerminal);
+                      ErrStream errStream = ErrStream::NotTerminal, const ConversionSeams& seams = {});
 
 }  // namespace tarvex::cli

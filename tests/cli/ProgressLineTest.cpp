@@ -7,6 +7,7 @@
 #include "ConvertCommand.h"
 #include "OneItemReport.h"
 #include "ProgressLine.h"
+#include "SlowReportSource.h"
 #include "TestSupport.h"
 #include "run/Messages.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tarvex::cli {
 namespace {
@@ -40,7 +42,7 @@ TEST(ProgressLine, ShowsFromASecondOnAndWritesItselfOver) {
         {"under a second: nothing", After(990ms, 20'000'000), ""},
         {"a second: the line", After(1000ms, 40'000'000), kPrefix + "20% of the report read (40 of 200 MB)"},
         {"more bytes soon after: not yet", After(1100ms, 41'000'000), ""},
-        {"more bytes a while after", After(1250ms, 42'000'000), kPrefix + "21% of the report read (42 of 200 MB)"},
+        {"more bytes a while after", After(1250ms, 41'500'000), kPrefix + "20% of the report read (41 of 200 MB)"},
         {"a new percentage at once", After(1260ms, 44'000'000), kPrefix + "22% of the report read (44 of 200 MB)"},
         {"all read", After(1300ms, 200'000'000), kPrefix + "100% of the report read (200 of 200 MB)"},
     };
@@ -94,6 +96,47 @@ TEST(ProgressLine, AShortRunOnATerminalAndAQuietOneShowNone) {
         EXPECT_EQ(RunConvertCommand(arguments, out, err, noDesktop, ErrStream::Terminal), kExitCompleted) << err.str();
         EXPECT_EQ(out.str(), "Export Complete.\nEntries written to price file: 1.\n");
         EXPECT_EQ(err.str(), "");
+    }
+}
+
+// A report read slowly enough for the line: about 1.4 s.
+TEST(ProgressLine, ALongRunShowsItOnATerminalUnlessQuiet) {
+    struct Case {
+        const char* pszWhat;
+        ErrStream errStream;
+        bool bQuiet;
+        bool bLineShown;
+    };
+    const Case kCases[] = {
+        {"a terminal", ErrStream::Terminal, false, true},
+        {"a terminal, --quiet", ErrStream::Terminal, true, false},
+        {"a pipe", ErrStream::NotTerminal, false, false},
+    };
+    test::TempDir dir;
+    const std::string strReport = dir / "a006.xml";
+    test::WriteFileBytes(strReport, test::OneItemReport());
+    const ConversionSeams slow = test::SlowReports(test::OneItemReport().size() / 35 + 1, 40ms);
+    const auto noDesktop = [] { return DesktopFolderLookup::NotNamed(); };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::vector<std::string> arguments{"--output-dir", dir.Path().string(), strReport};
+        if (c.bQuiet) arguments.insert(arguments.begin(), "--quiet");
+        std::ostringstream out, err;
+        EXPECT_EQ(RunConvertCommand(arguments, out, err, noDesktop, c.errStream, slow), kExitCompleted) << err.str();
+        EXPECT_EQ(out.str(), "Export Complete.\nEntries written to price file: 1.\n");
+        if (!c.bLineShown) {
+            EXPECT_EQ(err.str(), "");
+            continue;
+        }
+        // The line, then blanks over it at the end.
+        const std::string strErr = err.str();
+        EXPECT_EQ(strErr.rfind("\rtarvex-convert: ", 0), 0u) << strErr;
+        EXPECT_NE(strErr.find("% of the report read ("), std::string::npos) << strErr;
+        const std::size_t nWipe = strErr.rfind(')');
+        ASSERT_NE(nWipe, std::string::npos) << strErr;
+        EXPECT_EQ(strErr.substr(nWipe + 1, 1), "\r") << strErr;
+        EXPECT_EQ(strErr.back(), '\r') << strErr;
+        EXPECT_EQ(strErr.find_first_not_of(' ', nWipe + 2), strErr.size() - 1) << strErr;
     }
 }
 
