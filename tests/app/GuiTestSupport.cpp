@@ -141,6 +141,19 @@ bool DropUrls(QWidget* pTarget, const QStringList& urls, Qt::DropAction* pAction
     return DeliverDrag(pTarget, list, pAction);
 }
 
+bool DropStraightOn(QWidget* pWindow, const QStringList& files) {
+    QList<QUrl> urls;
+    for (const QString& strFile : files) urls << QUrl::fromLocalFile(strFile);
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent drop(QPointF(pWindow->rect().center()), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    drop.ignore();
+    // Past QApplication's delivery, which drops it for a window with no drag over it.
+    static_cast<QObject*>(pWindow)->event(&drop);
+    return drop.isAccepted();
+}
+
 std::unique_ptr<QTemporaryDir> MakeTemporaryHome() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::filesystem::path pattern = TestRoot() / "tarvex-gui-XXXXXX";

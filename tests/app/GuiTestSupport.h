@@ -78,6 +78,10 @@ private:
 bool DropFiles(QWidget* pTarget, const QStringList& files, Qt::DropAction* pAction = nullptr);
 // The same with the given URLs (for drags that carry no local files).
 bool DropUrls(QWidget* pTarget, const QStringList& urls, Qt::DropAction* pAction = nullptr);
+// A drop of the given files handed to pWindow itself, with no drag before
+// it, as a platform may drop whatever the window answered to the drag.
+// Returns whether the window took it.
+bool DropStraightOn(QWidget* pWindow, const QStringList& files);
 
 // Points the desktop folder at a temporary home: sets HOME and
 // XDG_CONFIG_HOME, writes user-dirs.dirs and makes the Desktop folder. Call

@@ -22,6 +22,7 @@
 using tarvex::CTarvexDlg;
 using tarvex::test::DesktopPath;
 using tarvex::test::DropFiles;
+using tarvex::test::DropStraightOn;
 using tarvex::test::FolderEntries;
 using tarvex::test::ModalScript;
 using tarvex::test::ReadBytes;
@@ -212,7 +213,8 @@ void TestLongRun::keepsRepaintingAndRefusesASecondDrop() {
         if (nPaintsAsked < 0) {
             nPaintsAsked = paints.nPaints;
             pDlg->update();
-            bSecondDropTaken = DropFiles(pDlg.get(), {strOther}) || pDlg->TakesDrops();
+            bSecondDropTaken =
+                DropFiles(pDlg.get(), {strOther}) || DropStraightOn(pDlg.get(), {strOther}) || pDlg->TakesDrops();
             QTest::keyClick(pDlg.get(), Qt::Key_Return);  // no end of the window while it works
             bOpenAfterEnter = pDlg->isVisible();
             return false;
