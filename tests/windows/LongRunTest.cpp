@@ -2,7 +2,8 @@
 // through the core's seam: past five seconds the window still answers the
 // system and is not taken for hung, it shows the busy cursor and then its
 // progress, refuses a second drop, and Cancel or Esc stop the run with the
-// older price file as it was and the window open for the next drop.
+// older price file as it was and the window open for the next drop, which
+// runs as any other.
 
 #include "DialogTemplates.h"
 #include "MainDialog.h"
@@ -72,6 +73,9 @@ bool Shown(HWND hMain, int nId) {
     return hControl && IsWindowVisible(hControl);
 }
 
+// Whether the shell may drop files on the window (DragAcceptFiles).
+bool AcceptsShellDrops(HWND hMain) { return (GetWindowLongPtrW(hMain, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; }
+
 // The cursor the window sets for the pointer over it, as the system asks it.
 HCURSOR CursorOver(HWND hMain) {
     DWORD_PTR nResult = 0;
@@ -127,6 +131,7 @@ TEST_F(LongRun, TheWindowAnswersShowsItsProgressAndStopsOnCancel) {
         SendMessageTimeoutW(GetDlgItem(hMain, IDC_RUN_PROGRESS), PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 1000, &nPart);
         EXPECT_GT(nPart, 200u);  // of 1000, about half by now
         EXPECT_LT(nPart, 800u);
+        EXPECT_FALSE(AcceptsShellDrops(hMain));  // the shell shows a drag over it as refused
 
         // A second drop is refused without a word, Enter is not taken; Cancel stops the run.
         PostMessageW(hMain, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(other)), 0);
@@ -142,11 +147,22 @@ TEST_F(LongRun, TheWindowAnswersShowsItsProgressAndStopsOnCancel) {
         EXPECT_FALSE(Shown(hMain, IDC_RUN_PROGRESS));
         EXPECT_FALSE(Shown(hMain, IDC_CANCEL_RUN));
         EXPECT_NE(CursorOver(hMain), hBusy);
-        PostMessageW(hMain, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(AcceptsShellDrops(hMain));
+        EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+        EXPECT_EQ(test::ReadFileBytes(m_desktop / "a006price.txt"), kOlder);
+
+        // The next drop runs as any other, and its end ends the window.
+        PostMessageW(hMain, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(other)), 0);
+        EXPECT_EQ(AnswerMessageBox().strText, L"Export Complete.\nEntries written to price file: 1.");
+        // A window that failed to end must not hold the test.
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        while (IsWindow(hMain) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (IsWindow(hMain)) PostMessageW(hMain, WM_COMMAND, IDCANCEL, 0);
     });
-    EXPECT_EQ(RunMainDialog({}, m_seams), IDCANCEL);
+    EXPECT_EQ(RunMainDialog({}, m_seams), IDOK);
     watcher.join();
-    EXPECT_EQ(test::ListFolder(m_desktop), std::vector<std::string>{"a006price.txt"});
+    EXPECT_EQ(test::ListFolder(m_desktop), (std::vector<std::string>{"a005price.csv", "a006price.txt"}));
     EXPECT_EQ(test::ReadFileBytes(m_desktop / "a006price.txt"), kOlder);
 }
 
