@@ -1,5 +1,7 @@
 #include "report/BatchFinder.h"
 
+#include "report/BatchMeasure.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -64,36 +66,42 @@ ReportReadResult BatchFinder::Guessed(Batch& batch, bool& bFound) {
 }
 
 ReportReadResult BatchFinder::Scanned(Batch& batch) {
-    // A rest of the file shorter than a batch is one batch, found without
-    // the scan (a small report is nothing else).
-    for (bool bMore = true; bMore && m_window.End() - m_scan.nOffset < m_nBatchBytes;)
-        if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
-    if (m_window.AtEnd() && m_window.End() - m_scan.nOffset < m_nBatchBytes) return RestOfFile(batch);
     // The batch that holds the root's start tag is scanned token by token and
     // the later ones mostly found by a guess: it is kept short.
     const std::size_t nBatchBytes = m_scan.open.empty() ? std::min(m_nBatchBytes, kFirstBatchBytes) : m_nBatchBytes;
+    // A rest of the file shorter than a batch is one batch, found without
+    // the scan (a small report is nothing else).
+    for (bool bMore = true; bMore && m_window.End() - m_scan.nOffset < m_nBatchBytes;)
+        if (const ReportReadResult filled = FillFor(ScanAt{m_scan, m_scan.nOffset, m_nBatchBytes}, bMore); !filled)
+            return filled;
+    if (m_window.AtEnd() && m_window.End() - m_scan.nOffset < m_nBatchBytes) return RestOfFile(batch);
     ScanState state = m_scan;
+    // The node the scan is in: what begins where only containers are open.
+    std::uint64_t nNodeStart = m_scan.nOffset;
     for (;;) {
         bool bMore = false;
         if (state.nOffset >= m_window.End()) {
-            if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+            if (const ReportReadResult filled = FillFor(ScanAt{state, nNodeStart, nBatchBytes}, bMore); !filled)
+                return filled;
             if (!bMore) return RestOfFile(batch);
             continue;
         }
+        if (state.nDepth == state.open.size() && state.bAfterTag) nNodeStart = state.nOffset;
         const std::uint64_t nTokenStart = state.nOffset;
         const ScanStep step = ScanToken(state, m_window.Bytes());
         if (step == ScanStep::Lost) return LostAt(state, batch);
         if (step == ScanStep::NeedMore) {
-            if (const ReportReadResult more = MoreAfterToken(nTokenStart, bMore); !more) return more;
+            const ReportReadResult more = MoreAfterToken(ScanAt{state, nNodeStart, nBatchBytes}, nTokenStart, bMore);
+            if (!more) return more;
             // A markup token the file's end cuts short.
             if (!bMore && state.nOffset == nTokenStart) return LostAt(state, batch);
             continue;
         }
-        // Only after markup: a '>' in text closes nothing.
-        if (state.nDepth == state.open.size() && state.bAfterTag && state.nOffset - m_scan.nOffset >= nBatchBytes) {
+        if (EndsBatch(state, m_scan.nOffset, nBatchBytes)) {
             // A batch ends only where a byte is known to follow.
             if (state.nOffset == m_window.End()) {
-                if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+                if (const ReportReadResult filled = FillFor(ScanAt{state, nNodeStart, nBatchBytes}, bMore); !filled)
+                    return filled;
                 if (!bMore) return RestOfFile(batch);
             }
             batch = Batch();
@@ -106,15 +114,38 @@ ReportReadResult BatchFinder::Scanned(Batch& batch) {
 
 // A token is scanned again from its start once the bytes after it have at
 // least doubled, so that a long one costs no more than twice its length
-// however small the reads.
-ReportReadResult BatchFinder::MoreAfterToken(std::uint64_t nTokenStart, bool& bMore) {
+// however small the reads; a window grown for the batch holds it whole.
+ReportReadResult BatchFinder::MoreAfterToken(const ScanAt& at, std::uint64_t nTokenStart, bool& bMore) {
     const std::uint64_t nWanted = m_window.End() + (m_window.End() - nTokenStart) + 1;
     bMore = false;
-    for (bool bFilled = true; bFilled && m_window.End() < nWanted;) {
-        if (const ReportReadResult filled = Fill(bFilled); !filled) return filled;
+    for (bool bFilled = true; bFilled && m_window.End() < nWanted && !(bMore && m_window.FullFrom(m_scan.nOffset));) {
+        if (const ReportReadResult filled = FillFor(at, bFilled); !filled) return filled;
         bMore = bMore || bFilled;
     }
     return {};
+}
+
+ReportReadResult BatchFinder::FillFor(const ScanAt& at, bool& bMore) {
+    if (m_window.FullFrom(m_scan.nOffset) && !m_window.AtEnd()) {
+        BatchExtent extent;
+        if (const ReportReadResult measured =
+                MeasureBatch(m_window, at.state, m_scan.nOffset, at.nBatchBytes, at.nNodeStart, extent);
+            !measured)
+            return measured;
+        if (const ReportReadResult grown = m_window.GrowTo(extent.nEnd, extent.nRoomAfter, extent.nNodeBytes); !grown)
+            return grown;
+    }
+    return Fill(bMore);
+}
+
+ReportReadResult BatchFinder::FillToTheEnd(bool& bMore) {
+    if (m_window.FullFrom(m_scan.nOffset) && !m_window.AtEnd()) {
+        BatchExtent extent;
+        if (const ReportReadResult measured = MeasureRestOfFile(m_window, m_scan.nOffset, extent); !measured)
+            return measured;
+        if (const ReportReadResult grown = m_window.GrowTo(extent.nEnd, 0, extent.nNodeBytes); !grown) return grown;
+    }
+    return Fill(bMore);
 }
 
 // The rest of the file, from a token at state the scanner cannot follow. A
@@ -130,7 +161,7 @@ ReportReadResult BatchFinder::LostAt(const ScanState& state, Batch& batch) {
 
 ReportReadResult BatchFinder::RestOfFile(Batch& batch) {
     for (bool bMore = true; bMore;)
-        if (const ReportReadResult filled = Fill(bMore); !filled) return filled;
+        if (const ReportReadResult filled = FillToTheEnd(bMore); !filled) return filled;
     batch = Batch();
     batch.nEnd = m_window.End();
     batch.bFinal = true;

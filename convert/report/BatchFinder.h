@@ -49,10 +49,24 @@ public:
     const ScanState& StartScan() const { return m_scan; }
 
 private:
+    // Where a scan of the batch stands: at state, in the node from nNodeStart,
+    // the batch ending past nBatchBytes.
+    struct ScanAt {
+        const ScanState& state;
+        std::uint64_t nNodeStart;
+        std::size_t nBatchBytes;
+    };
+
     ReportReadResult Guessed(Batch& batch, bool& bFound);
-    ReportReadResult MoreAfterToken(std::uint64_t nTokenStart, bool& bMore);
+    ReportReadResult MoreAfterToken(const ScanAt& at, std::uint64_t nTokenStart, bool& bMore);
     ReportReadResult LostAt(const ScanState& state, Batch& batch);
+    // More bytes of a batch the window does not fill.
     ReportReadResult Fill(bool& bMore) { return m_window.Fill(m_scan.nOffset, bMore); }
+    // More bytes of the batch whose scan stands at at; a batch that fills the
+    // window is measured first and the window grown to hold it.
+    ReportReadResult FillFor(const ScanAt& at, bool& bMore);
+    // More bytes of the rest of the file, read whole.
+    ReportReadResult FillToTheEnd(bool& bMore);
 
     ReportWindow& m_window;
     const std::size_t m_nBatchBytes;

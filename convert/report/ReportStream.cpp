@@ -66,6 +66,7 @@ public:
           m_batches(m_window, options.nBatchBytes, options.bQuickBatchEnds),
           m_walk(rowsFor, pnEntryCount) {}
     ~StreamReader() {
+        m_statistics.nLargestWindow = m_window.Capacity();  // it never shrinks
         if (m_options.pStatistics) *m_options.pStatistics = m_statistics;
     }
 
@@ -244,9 +245,13 @@ bool StreamReader::StartQueue() {
 }
 
 // Hands the batch on to a worker, reading on as if it parses; false when it
-// is to be taken here (it ends the file, a NUL was met, or no worker runs).
+// is to be taken here (it ends the file, a NUL was met, no worker runs, or
+// it is larger than the first window: a worker's copy of it would need the
+// memory twice over).
 bool StreamReader::HandOn(Batch& batch) {
-    if (batch.bFinal || m_window.FirstNul() != ReportWindow::kNoOffset || !StartQueue()) return false;
+    if (batch.bFinal || m_window.FirstNul() != ReportWindow::kNoOffset ||
+        batch.nEnd - m_batches.Start() > m_options.nWindowBytes || !StartQueue())
+        return false;
     // The parsed batches are walked while the workers parse, the oldest
     // waited for when every job is in hand.
     for (Taken taken = Taken::Walked; taken == Taken::Walked && !m_pQueue->Empty();) {

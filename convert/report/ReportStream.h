@@ -46,10 +46,11 @@ struct ReportStreamStatistics {
     std::uint64_t nScansRefused = 0;    // scanned ends the parse refused here: read again with the rest of the file
     std::uint64_t nScansLost = 0;       // tokens the scanner could not follow: the rest of the file read whole
     std::uint64_t nWorkerRefusals = 0;  // batches a worker's parse refused, read again on the reading thread
+    std::uint64_t nLargestWindow = 0;   // bytes the window had room for at most
 };
 
 struct ReportStreamOptions {
-    std::size_t nWindowBytes = std::size_t(1) << 20;   // held at once; grows only for a larger node
+    std::size_t nWindowBytes = std::size_t(1) << 20;   // held at once; grows only for a larger batch, to its size
     std::size_t nBatchBytes = std::size_t(128) << 10;  // a batch ends at the first sibling end past this
     std::size_t nLargestRead = std::size_t(1) << 20;   // one read of the source takes at most this
     // Batch ends are looked for as the pairs' end tag, the parse checking the

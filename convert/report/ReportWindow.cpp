@@ -5,19 +5,37 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 
 namespace tarvex {
 namespace {
 
-// A window, its batch's copy and the batch's document: measured, under four
-// times the window.
-constexpr std::uint64_t kWindowNeedPerByte = 4;
+// A batch parsed where it lies takes the window and the batch's document:
+// what a whole report of its bytes takes loaded, counted as 2.6 times them
+// as a report is (measured: a 40 MB pair of objects peaks at 110 MB either
+// way), so that no node is refused that would load as a report of its own.
+constexpr std::uint64_t kNeedTenthsPerByte = 26;
+constexpr std::uint64_t kMegabyte = 1000000;
 // Past the read-ahead, a read takes at least this.
 constexpr std::size_t kLeastRead = 4096;
 
 }  // namespace
+
+bool MemoryHoldsBatchOf(std::uint64_t nBytes) {
+    constexpr std::uint64_t kLargestCounted = std::numeric_limits<std::uint64_t>::max() / kNeedTenthsPerByte;
+    if (nBytes > kLargestCounted || nBytes > std::numeric_limits<std::size_t>::max() / 2) return false;
+    const std::optional<std::uint64_t> available = AvailableMemoryBytes();
+    return !available || nBytes * kNeedTenthsPerByte / 10 <= *available;
+}
+
+ReportReadResult ElementTooLargeFailure(std::uint64_t nNodeBytes) {
+    ReportReadResult tooLarge = MakeReportReadFailure(ReportReadStatus::ElementTooLarge);
+    // Whole megabytes below its size, so that "more than" holds.
+    tooLarge.nMegabytes = std::max<std::uint64_t>(1, (std::max<std::uint64_t>(nNodeBytes, 1) - 1) / kMegabyte);
+    return tooLarge;
+}
 
 ReportReadResult SourceFailure(int nError) {
     if (nError == ENOMEM) return MakeReportReadFailure(ReportReadStatus::OutOfMemory);
@@ -44,8 +62,10 @@ ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
         m_nLength -= nDone;
         m_nBase += nDone;
     }
-    if (!m_pWindow || Full())
-        if (ReportReadResult grown = Grow(); !grown) return grown;
+    if (!m_pWindow)
+        if (const ReportReadResult allocated = Allocate(); !allocated) return allocated;
+    // Grown only by GrowTo, for a batch whose end is known.
+    if (Full()) return Fail(ElementTooLargeFailure(m_nCapacity));
     char* const pTo = m_pWindow + m_nLength;
     const long nRead = m_source.ReadSome(pTo, ReadSize(nKeepFrom));
     if (nRead < 0) return Fail(SourceFailure(errno));
@@ -79,17 +99,20 @@ ReportReadResult ReportWindow::StopAtNul() {
     return Fail(MakeReportReadFailure(ReportReadStatus::ContainsNul));
 }
 
-// One node larger than the window gets a window of its size, if the memory
-// can hold it; otherwise it is refused before it is read whole. The first
-// window is small enough to need no asking.
-ReportReadResult ReportWindow::Grow() {
-    const std::size_t nCapacity = m_pWindow ? m_nCapacity * 2 : m_nCapacity;
-    const std::optional<std::uint64_t> available = m_pWindow ? AvailableMemoryBytes() : std::optional<std::uint64_t>();
-    if (nCapacity < m_nCapacity || (available && std::uint64_t(nCapacity) > *available / kWindowNeedPerByte)) {
-        ReportReadResult tooLarge = MakeReportReadFailure(ReportReadStatus::ElementTooLarge);
-        tooLarge.nMegabytes = std::max<std::size_t>(1, m_nCapacity / 1000000);
-        return Fail(tooLarge);
-    }
+// The first window is small enough to need no asking.
+ReportReadResult ReportWindow::Allocate() {
+    m_pStorage.reset(new (std::nothrow) char[kAncestorRoom + m_nCapacity]);
+    if (!m_pStorage) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
+    m_nStorageBytes = kAncestorRoom + m_nCapacity;
+    m_pWindow = m_pStorage.get() + kAncestorRoom;
+    return {};
+}
+
+ReportReadResult ReportWindow::GrowTo(std::uint64_t nEnd, std::size_t nRoomAfter, std::uint64_t nNodeBytes) {
+    const std::uint64_t nBatch = std::max<std::uint64_t>(nEnd > m_nBase ? nEnd - m_nBase : 0, m_nLength);
+    if (nBatch + 1 + nRoomAfter <= m_nCapacity) return {};
+    if (!MemoryHoldsBatchOf(nBatch)) return Fail(ElementTooLargeFailure(nNodeBytes));
+    const std::size_t nCapacity = static_cast<std::size_t>(nBatch) + 1 + nRoomAfter;
     std::unique_ptr<char[]> pGrown(new (std::nothrow) char[kAncestorRoom + nCapacity]);
     if (!pGrown) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
     if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
@@ -98,6 +121,11 @@ ReportReadResult ReportWindow::Grow() {
     m_pWindow = m_pStorage.get() + kAncestorRoom;
     m_nCapacity = nCapacity;
     return {};
+}
+
+ReportReadResult ReportWindow::FailAtNul(std::uint64_t nOffset) {
+    if (m_nFirstNul == kNoOffset) m_nFirstNul = nOffset;
+    return Fail(MakeReportReadFailure(ReportReadStatus::ContainsNul));
 }
 
 ReportReadResult ReportWindow::Fail(ReportReadResult failure) {

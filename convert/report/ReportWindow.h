@@ -2,11 +2,12 @@
 // The stream reader's window over the report's bytes: the part of the file
 // between the batch being found and the last byte read, behind room where a
 // batch's ancestors' start tags are written so that it is parsed where it
-// lies. It grows only for a node larger than itself, and only as far as the
-// memory can hold it. A batch's bytes are handed on to a worker with the
-// storage that holds them, the window going on in another: a byte is copied
-// again only when it follows a batch's end, so reads end a little past where
-// a batch is first looked for to end. Only the reading thread touches it.
+// lies. It grows only for a batch larger than itself, once its end is known,
+// to hold that batch and no more, and only as far as the memory can hold it.
+// A batch's bytes are handed on to a worker with the storage that holds
+// them, the window going on in another: a byte is copied again only when it
+// follows a batch's end, so reads end a little past where a batch is first
+// looked for to end. Only the reading thread touches it.
 
 #include "report/ReportByteSource.h"
 #include "report/ReportReadResult.h"
@@ -32,9 +33,22 @@ public:
 
     // More bytes after those held, those before nKeepFrom let go first.
     // Ok with bMore false at the end of the bytes; a failure (a read, the
-    // memory, a node too large for it, a NUL past the first four bytes) is
-    // told again by every later call.
+    // memory, a full window that was not grown, a NUL past the first four
+    // bytes) is told again by every later call.
     [[nodiscard]] ReportReadResult Fill(std::uint64_t nKeepFrom, bool& bMore);
+    // Whether a Fill that keeps from nKeepFrom finds the window full, with
+    // nothing to let go: the batch must be measured and the window grown.
+    bool FullFrom(std::uint64_t nKeepFrom) const { return m_pWindow && Full() && nKeepFrom <= m_nBase; }
+    // Room for the bytes from Base() up to nEnd, one more (the byte that
+    // shows a batch ends there, or the read that finds the file's end) and
+    // nRoomAfter for the end tags written after a batch, when the memory can
+    // hold a batch of those bytes (as much as a whole report of their size
+    // needs); else the node of nNodeBytes that outgrew the window is refused.
+    [[nodiscard]] ReportReadResult GrowTo(std::uint64_t nEnd, std::size_t nRoomAfter, std::uint64_t nNodeBytes);
+    // A failure met reading ahead of the window, kept as a Fill keeps its own.
+    ReportReadResult Fail(ReportReadResult failure);
+    // A NUL met reading ahead of the window at nOffset, refused as one read.
+    ReportReadResult FailAtNul(std::uint64_t nOffset);
     // Emptied and the source put back to nOffset, to be read again from there.
     [[nodiscard]] ReportReadResult Reload(std::uint64_t nOffset);
     // The failure a Fill met and kept, to be forgotten when reading again
@@ -78,9 +92,8 @@ private:
     static constexpr std::uint64_t kEncodingBytes = 4;
 
     std::size_t ReadSize(std::uint64_t nKeptFrom) const;
-    ReportReadResult Grow();
+    ReportReadResult Allocate();
     ReportReadResult StopAtNul();
-    ReportReadResult Fail(ReportReadResult failure);
 
     Utf16TranscodingSource m_source;
     const std::size_t m_nLargestRead;
@@ -96,6 +109,11 @@ private:
     std::uint64_t m_nFirstNul = kNoOffset;
     ReportReadResult m_failure;  // Ok until a read, the memory or the size fails
 };
+
+// Whether the memory can hold a batch of nBytes parsed where it lies.
+[[nodiscard]] bool MemoryHoldsBatchOf(std::uint64_t nBytes);
+// A node of nNodeBytes refused as too large for the memory.
+ReportReadResult ElementTooLargeFailure(std::uint64_t nNodeBytes);
 
 // A source that fails with ENOMEM ran out of memory (a transcoding source
 // does, as the system's read may): told as the reader's own memory faults

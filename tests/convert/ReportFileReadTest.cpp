@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -34,14 +35,7 @@ void WriteSparseFile(const std::filesystem::path& path, const std::string& strSt
     std::filesystem::resize_file(path, nSize);
 }
 
-// Gives the reader a memory figure of the test's choosing while it lives.
-class AvailableMemoryOf {
-public:
-    explicit AvailableMemoryOf(std::optional<std::uint64_t> nBytes) {
-        SetAvailableMemoryProbe([nBytes] { return nBytes; });
-    }
-    ~AvailableMemoryOf() { SetAvailableMemoryProbe({}); }
-};
+using test::AvailableMemoryOf;
 
 TEST(ReportFileRead, AReportChangedWhileItIsReadIsRefused) {
     test::TempDir dir;
@@ -217,11 +211,74 @@ TEST(ReportFileRead, TheRunRefusesAnElementTooLargeForTheMemoryAndWritesNothing)
         EXPECT_EQ(result.outcome, ConversionOutcome::Stopped);
         EXPECT_EQ(result.LastMessage(),
                   "Cannot read the report file: one of its elements is too large for the memory available (more "
-                  "than 1 MB).");
+                  "than 3 MB).");
         EXPECT_TRUE(result.desktopFiles.empty());
     }
     AvailableMemoryOf memory(std::uint64_t(64) << 20);
     EXPECT_EQ(test::ConvertReport(strReport, "a006.xml").outcome, ConversionOutcome::Completed);
+}
+
+// Reports whose one large node (12.5 MB) is the text of a value, plain or
+// as CDATA, a comment among the objects, or a stretch without markup that
+// runs to the end of the file.
+struct LargeNode {
+    const char* pszName;
+    std::string strReport;
+    bool bWellFormed;
+};
+std::vector<LargeNode> LargeNodes() {
+    const std::string strLarge(12500000, 'x');
+    const std::string strItem = test::ReportObject("cusprdnum1", "707");
+    return {
+        {"text", test::ReportWithObjects(test::ReportObject("prddsc1", strLarge) + strItem), true},
+        {"cdata", test::ReportWithObjects(test::ReportObject("prddsc1", "<![CDATA[" + strLarge + "]]>") + strItem),
+         true},
+        {"comment", test::ReportWithObjects("<!--" + strLarge + "-->" + strItem), true},
+        {"stretchToTheEnd", "<r><FormattedAreaPair>" + strLarge, false},
+    };
+}
+
+ReportReadResult StreamWithThreads(const std::string& strReport, unsigned nThreads, ReportStreamStatistics& read,
+                                   std::int32_t* pnEntries = nullptr) {
+    MemoryByteSource source(strReport.data(), strReport.size());
+    ReportStreamOptions options;
+    options.nParseThreads = nThreads;
+    options.pStatistics = &read;
+    return StreamReport(
+        source, [](const ReportDeclaration&) { return ReportRowTarget{}; }, pnEntries, options);
+}
+
+// A node larger than the memory can hold is refused by its own size, found
+// by reading ahead without holding it: the window never grows for it.
+TEST(ReportFileRead, AnElementTooLargeIsRefusedByItsOwnSizeBeforeTheWindowGrows) {
+    AvailableMemoryOf memory(8000000);
+    for (const LargeNode& node : LargeNodes()) {
+        for (const unsigned nThreads : {0u, 2u}) {
+            SCOPED_TRACE(std::string(node.pszName) + ", threads " + std::to_string(nThreads));
+            ReportStreamStatistics read;
+            const ReportReadResult result = StreamWithThreads(node.strReport, nThreads, read);
+            EXPECT_EQ(result.Description(),
+                      "one of its elements is too large for the memory available (more than 12 MB)");
+            EXPECT_EQ(read.nLargestWindow, ReportStreamOptions().nWindowBytes);
+        }
+    }
+}
+
+// A node the memory can hold gets a window of its size, not more.
+TEST(ReportFileRead, AnElementLargerThanTheWindowGetsAWindowOfItsSize) {
+    AvailableMemoryOf memory(std::uint64_t(64) << 20);
+    for (const LargeNode& node : LargeNodes()) {
+        if (!node.bWellFormed) continue;
+        for (const unsigned nThreads : {0u, 2u}) {
+            SCOPED_TRACE(std::string(node.pszName) + ", threads " + std::to_string(nThreads));
+            ReportStreamStatistics read;
+            std::int32_t nEntries = 0;
+            EXPECT_TRUE(StreamWithThreads(node.strReport, nThreads, read, &nEntries));
+            EXPECT_EQ(nEntries, 1);
+            EXPECT_GT(read.nLargestWindow, std::uint64_t(12500000));
+            EXPECT_LE(read.nLargestWindow, node.strReport.size() + 1000);
+        }
+    }
 }
 
 // The run reads a report a window at a time: rows of the first windows are

@@ -4,10 +4,12 @@
 
 #include "files/FileSystem.h"
 #include "forms/XmlPrinter.h"
+#include "report/AvailableMemory.h"
 #include "rows/PriceRow.h"
 #include "run/ConversionPlatform.h"
 #include "run/PriceConversion.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,6 +44,18 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Gives the readers a memory figure of the test's choosing while it lives
+// (none: as if the system gave none).
+class AvailableMemoryOf {
+public:
+    explicit AvailableMemoryOf(std::optional<std::uint64_t> nBytes) {
+        SetAvailableMemoryProbe([nBytes] { return nBytes; });
+    }
+    ~AvailableMemoryOf() { SetAvailableMemoryProbe({}); }
+    AvailableMemoryOf(const AvailableMemoryOf&) = delete;
+    AvailableMemoryOf& operator=(const AvailableMemoryOf&) = delete;
 };
 
 std::string ReadFileBytes(const std::filesystem::path& path);
