@@ -122,10 +122,8 @@ ReportStreamOptions OptionsFromBytes(unsigned char chWindow, unsigned char chRea
     return Options(nWindow, nBatch, nRead, (chRead & 16) == 0, (chRead & 64) ? 2 : 0);
 }
 
-ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8) {
+ReadOutcome WalkLoaded(ReportDocument& document, ReportReadResult result, bool bToUtf8) {
     ReadOutcome outcome;
-    ReportDocument document;
-    ReportReadResult result = document.LoadBytes(strBytes.data(), strBytes.size());
     if (result) {
         RecordingWriter writer(outcome.rows, bToUtf8);
         const std::optional<EightBitCharset> charset = DeclaredEightBitCharset(document);
@@ -141,6 +139,12 @@ ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8) {
         outcome.strCharset.clear();
     }
     return outcome;
+}
+
+ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8) {
+    ReportDocument document;
+    const ReportReadResult result = document.LoadBytes(strBytes.data(), strBytes.size());
+    return WalkLoaded(document, result, bToUtf8);
 }
 
 ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions& givenOptions, bool bToUtf8) {

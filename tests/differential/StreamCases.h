@@ -26,6 +26,8 @@ struct ReadOutcome {
 // The whole-document reader: ReportDocument and ParseReportDocument, the
 // texts decoded for the text and CSV forms, or with bToUtf8 for the XML forms.
 ReadOutcome ReadWhole(const std::string& strBytes, bool bToUtf8 = false);
+// The whole-document reader's walk over a document loaded with result.
+ReadOutcome WalkLoaded(ReportDocument& document, ReportReadResult result, bool bToUtf8 = false);
 // The stream reader over the bytes, read as the options say, decoded the same way.
 ReadOutcome ReadStreamed(const std::string& strBytes, const ReportStreamOptions& options, bool bToUtf8 = false);
 // How the second differs from the first; empty when they agree.

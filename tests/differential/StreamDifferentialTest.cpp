@@ -17,6 +17,7 @@
 
 #include "RandomDocuments.h"
 #include "StreamCases.h"
+#include "TestSupport.h"
 #include "reference/ReportDocument.h"
 #include "report/ReportByteSource.h"
 #include "report/ReportReader.h"
@@ -367,6 +368,84 @@ TEST_P(StreamTrap, ReadsAgainExactlyWhereItsFaultIs) {
 
 INSTANTIATE_TEST_SUITE_P(Traps, StreamTrap, testing::ValuesIn(kTraps),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Reports whose one node outgrows the small windows: a long text, CDATA, a
+// comment, an attribute, many objects in one sixth-level pair, a stretch
+// without markup to the end of the file; also in UTF-16.
+std::vector<std::string> LargeNodeReports() {
+    const std::string strLong(6000, 'x');
+    const std::string strItem = ReportObject("cusprdnum1", "707");
+    std::string strObjects;
+    for (int i = 0; i < 60; ++i) strObjects += ReportObject("num11", std::to_string(i)) + strItem;
+    std::vector<std::string> reports = {
+        ReportWithObjects(ReportObject("prddsc1", strLong) + strItem),
+        ReportWithObjects(ReportObject("prddsc1", "<![CDATA[" + strLong + "]]>") + strItem),
+        ReportWithObjects("<!--" + strLong + "-->" + strItem),
+        ReportWithObjects("<FormattedReportObject a='" + strLong + "'/>" + strItem),
+        ReportWithObjects(strObjects),
+        "<r><FormattedAreaPair>" + strLong,
+        kLatin1Declaration + "<r>" + ManyItems(2) + "<FormattedAreaPair>" + strLong + "</FormattedAreaPair></r>",
+    };
+    reports.push_back(kLeMark + Le(reports[0]));
+    reports.push_back(kLeMark + Le("<r>" + ManyItems(20) + "</r>"));
+    return reports;
+}
+
+// The whole-document reader over the bytes as a file, which it holds to the
+// memory available before it reads it.
+ReadOutcome ReadWholeFile(const std::string& strBytes) {
+    TempDir dir;
+    const std::filesystem::path path = dir.Path() / "report.xml";
+    WriteFileBytes(path, strBytes);
+    ReportDocument document;
+    const ReportReadResult result = document.Load(path);
+    return WalkLoaded(document, result);
+}
+
+// Under one memory figure, the stream reads every report the whole-document
+// reader reads, alike, however its window is cut: a batch needs no more than
+// a report of its own bytes. Where only the stream can read it (the whole
+// report is too large to load), it reads it alike or refuses the element
+// too large.
+TEST(StreamDifferential, UnderOneMemoryBudgetTheStreamReadsWhatTheWholeReaderReads) {
+    std::vector<std::string> inputs = LargeNodeReports();
+    for (const TrapCase& trap : kTraps) inputs.push_back(trap.strDocument);
+    for (std::uint64_t nSeed = 1; nSeed <= 20; ++nSeed) {
+        Rng rng(nSeed * 7919);
+        inputs.push_back(GenerateStreamReport(rng));
+    }
+    long nGrownUnderTheTightestBudget = 0, nElementsTooLarge = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& strBytes = inputs[i];
+        const ReadOutcome unlimited = ReadWhole(strBytes);
+        // Plenty, the tightest figure the whole report loads in (2.6 times its
+        // size), a byte less, and far less.
+        const std::uint64_t nTightest = std::uint64_t(strBytes.size()) * 26 / 10;
+        for (const std::uint64_t nAvailable : {nTightest * 4, nTightest, nTightest - 1, nTightest / 8}) {
+            AvailableMemoryOf memory(nAvailable);
+            const ReadOutcome whole = ReadWholeFile(strBytes);
+            for (const StreamCut& cut : kStreamCuts) {
+                const ReadOutcome streamed = ReadStreamed(strBytes, cut.options);
+                std::string strDifference;
+                if (whole.status != ReportReadStatus::TooLarge)
+                    strDifference = Difference(whole, streamed);
+                else if (streamed.status != ReportReadStatus::ElementTooLarge)
+                    strDifference = Difference(unlimited, streamed);
+                if (!strDifference.empty()) {
+                    ADD_FAILURE() << "input " << i << ", " << nAvailable << " bytes available, cut " << cut.pszName
+                                  << ": " << strDifference << "\ninput (" << strBytes.size()
+                                  << " bytes): " << Printable(strBytes.substr(0, 300));
+                    return;
+                }
+                nElementsTooLarge += streamed.status == ReportReadStatus::ElementTooLarge;
+                nGrownUnderTheTightestBudget += nAvailable == nTightest && streamed.status == ReportReadStatus::Ok &&
+                                                streamed.statistics.nLargestWindow > cut.options.nWindowBytes;
+            }
+        }
+    }
+    EXPECT_GT(nGrownUnderTheTightestBudget, 50);
+    EXPECT_GT(nElementsTooLarge, 50);
+}
 
 }  // namespace
 }  // namespace tarvex::test
