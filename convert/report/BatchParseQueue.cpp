@@ -31,17 +31,15 @@ BatchParseQueue::BatchParseQueue(std::size_t nJobs, unsigned nParseOptions, Afte
 
 std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::size_t nJobs, unsigned nParseOptions,
                                                         AfterParse afterParse) {
-    std::unique_ptr<BatchParseQueue> pQueue(new (std::nothrow)
-                                                BatchParseQueue(nJobs, nParseOptions, std::move(afterParse)));
-    if (!pQueue) return nullptr;
     try {
+        std::unique_ptr<BatchParseQueue> pQueue(new BatchParseQueue(nJobs, nParseOptions, std::move(afterParse)));
         for (unsigned i = 0; i < nThreads; ++i) pQueue->m_workers.emplace_back(&BatchParseQueue::Work, pQueue.get());
+        return pQueue;
     } catch (const std::system_error&) {
-        return nullptr;  // the destructor ends the workers that did start
+        return nullptr;  // the destructor has ended the workers that did start
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return pQueue;
 }
 
 BatchParseQueue::~BatchParseQueue() {

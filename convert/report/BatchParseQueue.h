@@ -37,8 +37,10 @@ struct ParseJob {
     // parsed, decoding their texts so.
     bool bMakeRows = false;
     TextDecoding decoding;
-    // Set where it was parsed: the rows, when they were made.
+    // Set where it was parsed: the rows, when they were made, and whether the
+    // memory ran out while they were made.
     bool bRowsMade = false;
+    bool bRowsOutOfMemory = false;
     BatchRows rows;
 
     // Room for nSize bytes at the storage's start; null when the memory
@@ -53,7 +55,8 @@ public:
     using AfterParse = std::function<void(ParseJob&)>;
 
     // nThreads workers parsing with the given options, at most nJobs batches
-    // in hand; null when the system cannot start a thread.
+    // in hand; null when the system cannot start a thread or the memory
+    // cannot hold the queue.
     [[nodiscard]] static std::unique_ptr<BatchParseQueue> Start(unsigned nThreads, std::size_t nJobs,
                                                                 unsigned nParseOptions, AfterParse afterParse = {});
 
