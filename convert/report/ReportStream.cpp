@@ -93,6 +93,8 @@ private:
     [[nodiscard]] Taken TakeOldest(bool bWait);
     [[nodiscard]] bool TakeAllHandedOn();
     void ReadAgainFrom(const HandedOnBatch& batch);
+    void ReadAloneFrom(ScanState scan);
+    void ReadAgainAt(const ScanState& scan);
 
     ReportReadResult Refusal(const ReportReadResult& result);
     ReportReadResult NulRefusal();
@@ -152,8 +154,13 @@ ReportReadResult StreamReader::TakeBatch(bool& bDone) {
     if (!TakeAllHandedOn()) return {};
     // A NUL anywhere outweighs what the parser would say.
     if (m_window.FirstNul() != ReportWindow::kNoOffset) return NulRefusal();
-    if (!found) return found;
-    return TakeFoundBatch(batch, bDone);
+    const ReportReadResult taken = found ? TakeFoundBatch(batch, bDone) : found;
+    // The memory the workers hold may be all this batch lacks.
+    if (taken.status == ReportReadStatus::OutOfMemory && m_pQueue) {
+        ReadAloneFrom(m_batches.StartScan());
+        return {};
+    }
+    return taken;
 }
 
 ReportReadResult StreamReader::TakeFoundBatch(Batch& batch, bool& bDone) {
@@ -218,17 +225,19 @@ ReportReadResult StreamReader::ParseBatchAt(char* pBegin, std::size_t nTotal, co
 }
 
 // On the thread that parsed the job: the walk of a batch inside the root,
-// its rows kept in the job. A batch the parser refused, or whose walk failed
-// (out of memory), is left to the reading thread, which meets the failure
-// where it is told.
+// its rows kept in the job. A batch the parser refused is left to the reading
+// thread, which meets the refusal where it is told; a walk that failed could
+// only run out of memory.
 void MakeRows(ParseJob& job) {
     job.bRowsMade = false;
+    job.bRowsOutOfMemory = false;
     if (!job.bMakeRows || job.parsed.status != pugi::status_ok) return;
     try {
         WalkAreaPairs(job.document.document_element().first_child(), job.decoding, &job.rows, nullptr);
         job.bRowsMade = true;
     } catch (...) {
         job.rows.Begin(job.rows.LeavesRow());
+        job.bRowsOutOfMemory = true;
     }
 }
 
@@ -276,7 +285,11 @@ bool StreamReader::HandOn(Batch& batch) {
     }
     if (!pBegin) {
         pBegin = job.Reserve(nPrefix + nSize + nSuffix);
-        if (!pBegin) return false;  // parsed here, where the memory fault is told
+        // A job the memory cannot hold: the batches not yet walked are read here.
+        if (!pBegin) {
+            ReadAloneFrom(m_handedOn.empty() ? m_batches.StartScan() : m_handedOn.front().scan);
+            return true;
+        }
         std::memcpy(pBegin + nPrefix, m_window.At(nStart), nSize);
     }
     WriteAncestorTags(pBegin, nSize, openBefore, batch);
@@ -298,6 +311,10 @@ StreamReader::Taken StreamReader::TakeOldest(bool bWait) {
     if (!pJob) return Taken::NotYet;
     ++m_statistics.nBatchesParsed;
     const HandedOnBatch& batch = m_handedOn.front();
+    if (pJob->parsed.status == pugi::status_out_of_memory || pJob->bRowsOutOfMemory) {
+        ReadAloneFrom(batch.scan);
+        return Taken::ReadAgain;
+    }
     if (pJob->bRowsMade) {
         m_walk.HandOn(pJob->rows);
     } else if (!m_walk.Walk(pJob->document, pJob->parsed, !batch.scan.open.empty(), batch.bRootClosed)) {
@@ -316,16 +333,29 @@ bool StreamReader::TakeAllHandedOn() {
     return true;
 }
 
-// Back to the batch's start, as if nothing after it had been read: the
+// Back to the batch's start, the workers reading on after it.
+void StreamReader::ReadAgainFrom(const HandedOnBatch& batch) {
+    m_pQueue->DropAll();
+    m_bNextHere = true;
+    ReadAgainAt(batch.scan);
+}
+
+// The memory ran out where the workers' may be what was lacking: they are
+// ended, every job let go, and the rest is read on this thread alone, from
+// the batch at scan (the oldest not yet walked), as one thread reads it.
+void StreamReader::ReadAloneFrom(ScanState scan) {
+    m_pQueue.reset();
+    ReadAgainAt(scan);
+}
+
+// Back to the batch at scan, as if nothing after it had been read: the
 // batches after it are dropped, and what reading on found (a NUL, a fault,
 // the end) is found again in turn.
-void StreamReader::ReadAgainFrom(const HandedOnBatch& batch) {
-    m_batches.BeginAgainAt(batch.scan);
-    m_pQueue->DropAll();
+void StreamReader::ReadAgainAt(const ScanState& scan) {
+    m_batches.BeginAgainAt(scan);
     m_handedOn.clear();
     m_window.ForgetFailure();
     m_window.ForgetFirstNul();
-    m_bNextHere = true;
     // A failed seek is kept by the window and told by the next batch's search.
     (void)m_window.Reload(m_batches.Start());
 }

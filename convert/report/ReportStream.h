@@ -10,7 +10,9 @@
 // while the reading thread finds the next ones and hands the rows to the
 // writer in order (BatchParseQueue, BatchRows).
 // A batch the parser refuses is read again on the reading thread, with the
-// rest of the file, so every refusal is the whole-document parser's own.
+// rest of the file, so every refusal is the whole-document parser's own; where
+// the memory runs out beside the workers, they are ended and the rest is read
+// on the reading thread alone.
 //
 // Its parts, each in a file of its own: ReportWindow holds the bytes read,
 // ReportTokenizer follows the markup token by token, BatchFinder finds where
