@@ -1,13 +1,13 @@
 // Running out of memory is a refusal with its reason, never a crash and never
 // a price file with rows missing.
 
+#include "AllocationFaults.h"
 #include "TestSupport.h"
 #include "forms/XmlDocWriter.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <atomic>
 #include <cstdlib>
 
 namespace tarvex {
@@ -57,27 +57,6 @@ TEST(OutOfMemory, IncompleteDocumentIsNeverPrinted) {
     EXPECT_EQ(sink.strText, "");
 }
 
-// Fails the XML library's allocation number nFailAt, counted from its making;
-// the count is shared by the threads that parse batches.
-class XmlAllocationFails {
-public:
-    explicit XmlAllocationFails(int nFailAt)
-        : m_allocate(pugi::get_memory_allocation_function()), m_deallocate(pugi::get_memory_deallocation_function()) {
-        s_nLeft = nFailAt;
-        s_allocate = m_allocate;
-        pugi::set_memory_management_functions(Allocate, m_deallocate);
-    }
-    ~XmlAllocationFails() { pugi::set_memory_management_functions(m_allocate, m_deallocate); }
-    static bool Failed() { return s_nLeft < 0; }
-
-private:
-    static void* Allocate(std::size_t nSize) { return s_nLeft.fetch_sub(1) == 0 ? nullptr : s_allocate(nSize); }
-    static inline std::atomic<int> s_nLeft{0};
-    static inline pugi::allocation_function s_allocate = nullptr;
-    pugi::allocation_function m_allocate;
-    pugi::deallocation_function m_deallocate;
-};
-
 TEST(OutOfMemory, EveryFailedAllocationOfAnXmlRunLeavesTheOlderFile) {
     // Enough items that the price document takes several of the library's pages.
     std::string strObjects;
@@ -92,9 +71,9 @@ TEST(OutOfMemory, EveryFailedAllocationOfAnXmlRunLeavesTheOlderFile) {
         test::ConversionResult result;
         bool bFailed = false;
         {
-            XmlAllocationFails failing(nFailAt);
+            test::AllocationFault failing(nFailAt);
             result = test::ConvertReport(strReport, "dm01.xml", CalendarDate{2014, 6, 1}, "older");
-            bFailed = XmlAllocationFails::Failed();
+            bFailed = test::AllocationFault::Failed();
         }
         if (!bFailed) break;  // the run needed fewer allocations
         // A failure the library works round changes nothing; any other stops the run.
@@ -123,7 +102,7 @@ TEST(OutOfMemory, NoNodeWithoutItsNameIsPrinted) {
         CXmlDocWriter writer;
         writer.CreateDocument("r");
         {
-            XmlAllocationFails failing(nFailAt);
+            test::AllocationFault failing(nFailAt);
             for (int i = 0; i < 300; ++i) {
                 const std::string strName = "name" + std::to_string(i) + std::string(40, 'n');
                 writer.SetElementAttribute(writer.GetRoot(), strName, "v");
