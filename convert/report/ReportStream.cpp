@@ -244,8 +244,9 @@ void MakeRows(ParseJob& job) {
 bool StreamReader::StartQueue() {
     if (!m_pQueue && !m_bQueueTried) {
         m_bQueueTried = true;
-        const unsigned nThreads =
-            m_options.nParseThreads == kParseThreadsOfMachine ? ParseThreadsForThisMachine() : m_options.nParseThreads;
+        unsigned nThreads = m_options.nParseThreads;
+        if (nThreads == kParseThreadsOfMachine)
+            nThreads = m_options.nReportBytes < kThreadedReportBytes ? 0 : ParseThreadsForThisMachine();
         // Enough batches in hand that no worker waits while the parsed are walked.
         if (nThreads)
             m_pQueue = BatchParseQueue::Start(nThreads, 2 * std::size_t(nThreads) + 2, kReportParseOptions, MakeRows);
@@ -418,7 +419,9 @@ ReportReadResult StreamReportFile(const std::filesystem::path& path, const RowWr
                                   std::int32_t* pnEntryCount, const ReportStreamOptions& options) {
     ReportFileSource source;
     if (const ReportReadResult opened = source.Open(path); !opened) return opened;
-    return StreamReport(source, rowsFor, pnEntryCount, options);
+    ReportStreamOptions sized = options;
+    if (sized.nReportBytes == kReportSizeUnknown) sized.nReportBytes = source.Size();
+    return StreamReport(source, rowsFor, pnEntryCount, sized);
 }
 
 }  // namespace tarvex

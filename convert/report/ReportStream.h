@@ -33,8 +33,14 @@
 
 namespace tarvex {
 
-// As many parse threads as suit the processors this process may use.
+// As many parse threads as suit the processors this process may use, for a
+// report of at least kThreadedReportBytes or of a size not known.
 constexpr unsigned kParseThreadsOfMachine = ~0u;
+// Below this a report is read on one thread: starting the workers and the
+// fresh memory of their jobs cost more than they save (measured: 1 MB takes
+// 1.3 times as long with three workers, 16 MB about as long).
+constexpr std::uint64_t kThreadedReportBytes = std::uint64_t(16) << 20;
+constexpr std::uint64_t kReportSizeUnknown = ~std::uint64_t(0);
 
 // What the reader did to find and parse a report's batches. It mends its own
 // wrong turns by reading again, so that the rows never show them: these
@@ -60,6 +66,8 @@ struct ReportStreamOptions {
     bool bQuickBatchEnds = true;
     // Workers parsing batches beside the reading thread; 0 parses them all on it.
     unsigned nParseThreads = kParseThreadsOfMachine;
+    // The report's size in bytes, when known; it decides kParseThreadsOfMachine.
+    std::uint64_t nReportBytes = kReportSizeUnknown;
     // Filled in as the report is read, when given.
     ReportStreamStatistics* pStatistics = nullptr;
 };

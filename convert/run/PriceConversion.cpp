@@ -156,7 +156,9 @@ ReportReadResult ReadReport(const std::filesystem::path& reportPath, const Conve
     const std::unique_ptr<ReportByteSource> pThrough =
         seams.readReportThrough ? seams.readReportThrough(file) : nullptr;
     MeteredReportSource metered(pThrough ? *pThrough : file, progress);
-    return StreamReport(metered, rowsFor, pnEntryCount);
+    ReportStreamOptions options;
+    options.nReportBytes = file.Size();
+    return StreamReport(metered, rowsFor, pnEntryCount, options);
 }
 
 // Thrown from inside a replay of the spooled rows once the platform asked to stop.

@@ -1,11 +1,19 @@
 // How many workers parse a report beside the reading thread follows the
 // processors the process may run on, not the machine's count: a process
 // pinned to one processor parses on its own thread, and on two a second
-// worker would only take turns with the reading thread.
+// worker would only take turns with the reading thread. A small report is
+// read on one thread whatever the machine.
 
+#include "TestSupport.h"
 #include "report/BatchParseQueue.h"
+#include "report/ReportByteSource.h"
+#include "report/ReportStream.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include <sched.h>
 
@@ -51,6 +59,60 @@ TEST(ParseThreads, FollowTheProcessorsThisProcessMayUse) {
         ++nRun;
     }
     if (nRun < 2) GTEST_SKIP() << "this machine lets the test use fewer than two processors";
+}
+
+// The threads of this process.
+int ProcessThreads() {
+    int nThreads = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++nThreads;
+    return nThreads;
+}
+
+// Bytes in memory whose every read notes how many threads the process has.
+class ThreadCountingSource final : public ReportByteSource {
+public:
+    explicit ThreadCountingSource(const std::string& strBytes) : m_bytes(strBytes.data(), strBytes.size(), 256) {}
+    long ReadSome(char* pTo, std::size_t nRoom) override {
+        m_nMostThreads = std::max(m_nMostThreads, ProcessThreads());
+        return m_bytes.ReadSome(pTo, nRoom);
+    }
+    bool Seek(std::uint64_t nOffset) override { return m_bytes.Seek(nOffset); }
+    int MostThreads() const { return m_nMostThreads; }
+
+private:
+    MemoryByteSource m_bytes;
+    int m_nMostThreads = 0;
+};
+
+// The most threads the process had while the report was read, in batches of
+// a few hundred bytes with the machine's threads.
+int MostThreadsWhileRead(std::uint64_t nReportBytes) {
+    std::string strItems;
+    for (int i = 0; i < 200; ++i)
+        strItems += "<FormattedAreaPair><FormattedArea><FormattedSections><FormattedSection><FormattedReportObjects>" +
+                    test::ReportObject("cusprdnum1", std::to_string(1000 + i)) +
+                    "</FormattedReportObjects></FormattedSection></FormattedSections></FormattedArea>"
+                    "</FormattedAreaPair>";
+    for (int i = 0; i < 5; ++i) strItems = "<FormattedAreaPair>" + strItems + "</FormattedAreaPair>";
+    const std::string strReport = "<r>" + strItems + "</r>";
+    ThreadCountingSource source(strReport);
+    ReportStreamOptions options;
+    options.nBatchBytes = 300;
+    options.nWindowBytes = 4096;
+    options.nReportBytes = nReportBytes;
+    std::int32_t nEntries = 0;
+    EXPECT_TRUE(StreamReport(source, {}, &nEntries, options));
+    EXPECT_EQ(nEntries, 200);
+    return source.MostThreads();
+}
+
+TEST(ParseThreads, NoneForAReportSmallerThanTheyPayFor) {
+    PinnedToProcessors pinned(2);
+    if (!pinned.Pinned()) GTEST_SKIP() << "this machine lets the test use one processor";
+    const int nBefore = ProcessThreads();
+    EXPECT_EQ(MostThreadsWhileRead(kThreadedReportBytes - 1), nBefore);
+    EXPECT_GT(MostThreadsWhileRead(kThreadedReportBytes), nBefore);
+    EXPECT_GT(MostThreadsWhileRead(kReportSizeUnknown), nBefore);
 }
 
 }  // namespace
