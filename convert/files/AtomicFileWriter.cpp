@@ -1,9 +1,17 @@
 #include "files/AtomicFileWriter.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <new>
-#include <random>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tarvex {
 namespace {
@@ -11,12 +19,36 @@ namespace {
 constexpr unsigned kNameAttempts = 100;
 constexpr int kRandomDigits = 8;
 
+std::uint64_t ProcessId() {
+#ifdef _WIN32
+    return static_cast<std::uint64_t>(_getpid());
+#else
+    return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+// The random part of a temporary name, different for each name this process
+// asks for and, through the process id, the clock and an address the system
+// places anew for each process, from those of another run. A name that is
+// taken all the same is passed over for the next. Not std::random_device:
+// in a virtual machine its first number alone takes some 20 us, about a
+// sixtieth of a small report's whole run.
+unsigned NextNameNumber() {
+    static std::atomic<std::uint64_t> s_nNext{
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (ProcessId() << 40) ^
+        reinterpret_cast<std::uintptr_t>(&s_nNext)};
+    // splitmix64: consecutive states give unrelated numbers.
+    std::uint64_t n = s_nNext.fetch_add(0x9E3779B97F4A7C15u) + 0x9E3779B97F4A7C15u;
+    n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9u;
+    n = (n ^ (n >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<unsigned>((n ^ (n >> 31)) >> 32);
+}
+
 // Beside the target, so the final rename stays within one folder; hidden, so
 // that a desktop does not show it while it exists.
 std::filesystem::path MakeTempPath(const std::filesystem::path& targetPath, unsigned nAttempt) {
-    static std::mt19937 generator{std::random_device{}()};
     char szSuffix[32];
-    std::snprintf(szSuffix, sizeof szSuffix, ".%08x%u.tmp", static_cast<unsigned>(generator()), nAttempt);
+    std::snprintf(szSuffix, sizeof szSuffix, ".%08x%u.tmp", NextNameNumber(), nAttempt);
     std::filesystem::path name = ".";
     name += targetPath.filename();
     name += szSuffix;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ TEST(AtomicFileWriterNames, ATakenNameIsPassedOverAndAnyOtherRefusalStops) {
         EXPECT_EQ(fileSystem.names.size(), kase.nNamesAsked);
         for (std::size_t i = 1; i < fileSystem.names.size(); ++i)
             EXPECT_NE(fileSystem.names[i], fileSystem.names[i - 1]);
+        // Each name's random part is its own, not only its attempt's number.
+        std::set<std::string> randomParts;
+        for (const fs::path& name : fileSystem.names)
+            randomParts.insert(name.filename().string().substr(std::string(".a006price.txt.").size(), 8));
+        EXPECT_EQ(randomParts.size(), fileSystem.names.size());
         if (!kase.bOpens) continue;
         ASSERT_TRUE(writer.Write("10452,23.75\r\n"));
         ASSERT_TRUE(writer.Commit()) << writer.Result().Description();
