@@ -27,10 +27,13 @@ namespace tarvex {
 namespace {
 
 // An earlier price file dropped again names the file the run would replace.
+// Where equivalent could look at both files, or found one missing, its answer
+// stands; otherwise the names are compared as the system resolves them.
 bool NameSameFile(const std::filesystem::path& firstPath, const std::filesystem::path& secondPath) {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::equivalent(firstPath, secondPath, error) && !error) return true;
+    const bool bEquivalent = fs::equivalent(firstPath, secondPath, error);
+    if (!error) return bEquivalent;
     const fs::path first = fs::weakly_canonical(firstPath, error);
     if (error) return false;
     const fs::path second = fs::weakly_canonical(secondPath, error);
