@@ -1,11 +1,10 @@
 #include "CliPlatform.h"
 
-#include <ostream>
 #include <string>
 
 namespace tarvex::cli {
 
-CliPlatform::CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
+CliPlatform::CliPlatform(TextOutput& out, TextOutput& err, DesktopLookup desktopLookup,
                          std::optional<std::string> effectiveDate, ProgressLine* pProgressLine)
     : m_out(out),
       m_err(err),
@@ -28,7 +27,7 @@ void CliPlatform::ShowMessage(const Message& message) {
     WriteMessage(m_out, m_err, message);
 }
 
-void WriteMessage(std::ostream& out, std::ostream& err, const Message& message) {
+void WriteMessage(TextOutput& out, TextOutput& err, const Message& message) {
     const std::string& strText = message.strCommandLineText.empty() ? message.strText : message.strCommandLineText;
     const bool bCompletion = message.meaning == MessageMeaning::Completion;
     // Detail lines (the error rows of a price file) are for the person
@@ -43,12 +42,13 @@ void WriteMessage(std::ostream& out, std::ostream& err, const Message& message) 
         strLines += '\n';
         nStart = nEnd + 1;
     }
-    err.write(strLines.data(), static_cast<std::streamsize>(strLines.size()));
-    err.flush();
-    std::ostream& stream = bCompletion ? out : err;
-    if (!bCompletion) stream << kErrorPrefix;
-    stream << strText << '\n';
-    stream.flush();
+    err.Write(strLines);
+    err.Flush();
+    TextOutput& stream = bCompletion ? out : err;
+    if (!bCompletion) stream.Write(kErrorPrefix);
+    stream.Write(strText);
+    stream.Write("\n");
+    stream.Flush();
 }
 
 }  // namespace tarvex::cli

@@ -4,11 +4,11 @@
 // A long run's progress goes to a ProgressLine, when one is given.
 
 #include "ProgressLine.h"
+#include "TextOutput.h"
 #include "run/ConversionPlatform.h"
 
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -21,8 +21,8 @@ class CliPlatform : public IConversionPlatform {
 public:
     using DesktopLookup = std::function<DesktopFolderLookup()>;
 
-    CliPlatform(std::ostream& out, std::ostream& err, DesktopLookup desktopLookup,
-                std::optional<std::string> effectiveDate, ProgressLine* pProgressLine = nullptr);
+    CliPlatform(TextOutput& out, TextOutput& err, DesktopLookup desktopLookup, std::optional<std::string> effectiveDate,
+                ProgressLine* pProgressLine = nullptr);
 
     void ShowMessage(const Message& message) override;
     // The date as given; a text that names no date gives no calendar day,
@@ -34,8 +34,8 @@ public:
     ProgressAnswer ReportProgress(const ConversionProgress& progress) override;
 
 private:
-    std::ostream& m_out;
-    std::ostream& m_err;
+    TextOutput& m_out;
+    TextOutput& m_err;
     DesktopLookup m_desktopLookup;
     std::optional<std::string> m_effectiveDate;
     ProgressLine* m_pProgressLine;
@@ -44,6 +44,6 @@ private:
 // Writes a message as the converter shows it: its command-line wording,
 // "tarvex-convert: " before a refusal or a stop; first its detail lines on
 // err, each with that prefix too.
-void WriteMessage(std::ostream& out, std::ostream& err, const Message& message);
+void WriteMessage(TextOutput& out, TextOutput& err, const Message& message);
 
 }  // namespace tarvex::cli

@@ -9,7 +9,6 @@
 #include "run/ShownPath.h"
 
 #include <filesystem>
-#include <ostream>
 #include <system_error>
 
 namespace tarvex::cli {
@@ -23,20 +22,20 @@ const char* const kCheckHelp =
 
 }  // namespace
 
-int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+int RunConvertCommand(const std::vector<std::string>& arguments, TextOutput& out, TextOutput& err,
                       const std::function<DesktopFolderLookup()>& findDesktopFolder, ErrStream errStream,
                       const ConversionSeams& seams) {
     namespace fs = std::filesystem;
     const CommandLine commandLine = ParseCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
-            out << CommandLineHelpText() << kCheckHelp << '\n' << kUsage << '\n' << ExitStatusHelp();
+            out.Write(CommandLineHelpText() + kCheckHelp + "\n" + kUsage + "\n" + ExitStatusHelp());
             return kExitCompleted;
         case CommandLine::Action::Version:
-            out << "tarvex-convert " << TARVEX_VERSION << '\n';
+            out.Write("tarvex-convert " TARVEX_VERSION "\n");
             return kExitCompleted;
         case CommandLine::Action::UsageError:
-            err << kErrorPrefix << commandLine.strProblem << '\n' << kUsage;
+            err.Write(kErrorPrefix + commandLine.strProblem + "\n" + kUsage);
             return kExitUsage;
         case CommandLine::Action::Convert:
             break;
@@ -80,7 +79,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& o
     const ConversionOutcome outcome =
         commandLine.bCheck ? CheckDroppedFiles(reports, platform) : HandleDroppedFiles(reports, platform, seams);
     progressLine.Clear();
-    if (commandLine.bCheck && outcome != ConversionOutcome::Stopped) out << kCheckedNothingWritten << '\n';
+    if (commandLine.bCheck && outcome != ConversionOutcome::Stopped)
+        out.Write(std::string(kCheckedNothingWritten) + "\n");
     switch (outcome) {
         case ConversionOutcome::Completed:
             return kExitCompleted;

@@ -2,12 +2,12 @@
 // tarvex-convert from its arguments to its exit status (ExitStatus.h).
 
 #include "ExitStatus.h"
+#include "TextOutput.h"
 #include "run/DesktopFolderLookup.h"
 #include "run/PriceConversion.h"
 
 #include <filesystem>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ inline constexpr const char* kCheckedNothingWritten = "Checked only: no price fi
 enum class ErrStream { NotTerminal, Terminal };
 
 // A conversion reads and writes through seams (tests give a slow report).
-int RunConvertCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+int RunConvertCommand(const std::vector<std::string>& arguments, TextOutput& out, TextOutput& err,
                       const std::function<DesktopFolderLookup()>& findDesktopFolder,
                       ErrStream errStream = ErrStream::NotTerminal, const ConversionSeams& seams = {});
 

@@ -4,9 +4,7 @@
 #include "ConvertCommand.h"
 #include "files/TemporaryFileCleanup.h"
 
-#include <iostream>
-#include <ostream>
-#include <streambuf>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -57,24 +55,7 @@ BOOL WINAPI EndAtConsoleEvent(DWORD nEvent) {
 }  // namespace
 #endif
 
-#ifndef _WIN32
-namespace {
-
-// Standard output as a closed one is: it takes nothing, so a message written
-// to it fails as it would on a full disk or a pipe nobody reads.
-class ClosedOutput final : public std::streambuf {
-protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
-};
-
-// Never destroyed: std::cout is flushed at exit, after this file's statics
-// are gone.
-ClosedOutput& g_closedOutput = *new ClosedOutput;
-
-}  // namespace
-#endif
-
-void PrepareProcess() {
+void PrepareProcess([[maybe_unused]] StdioOutput& out) {
 #ifndef _WIN32
     for (int nFd = 0; nFd <= 2; ++nFd) {
         if (::fcntl(nFd, F_GETFD) != -1) continue;
@@ -83,7 +64,9 @@ void PrepareProcess() {
             ::dup2(nNull, nFd);
             ::close(nNull);
         }
-        if (nFd == 1) std::cout.rdbuf(&g_closedOutput);
+        // Standard output as a closed one is: a message written to it fails
+        // as it would on a full disk or a pipe nobody reads.
+        if (nFd == 1) out.TakeNothing();
     }
     std::signal(SIGPIPE, SIG_IGN);
 #else
@@ -99,11 +82,11 @@ void PrepareProcess() {
     InstallTemporaryFileCleanup();
 }
 
-void CheckStandardOutput(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (out) return;
-    err << kErrorPrefix << "the messages could not be written to standard output\n";
-    err.flush();
+void CheckStandardOutput(TextOutput& out, TextOutput& err) {
+    out.Flush();
+    if (out.Good()) return;
+    err.Write(std::string(kErrorPrefix) + "the messages could not be written to standard output\n");
+    err.Flush();
 }
 
 }  // namespace tarvex::cli

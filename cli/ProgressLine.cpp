@@ -2,8 +2,6 @@
 
 #include "CliPlatform.h"
 
-#include <ostream>
-
 namespace tarvex::cli {
 namespace {
 
@@ -30,8 +28,8 @@ void ProgressLine::Show(const ConversionProgress& progress) {
     if (strLine == m_strShown) return;
     // Blanks over what a longer line left.
     const std::size_t nLeft = m_strShown.size() > strLine.size() ? m_strShown.size() - strLine.size() : 0;
-    m_err << '\r' << strLine << std::string(nLeft, ' ');
-    m_err.flush();
+    m_err.Write("\r" + strLine + std::string(nLeft, ' '));
+    m_err.Flush();
     m_strShown = strLine;
     m_nShownPart = progress.PartRead(100);
     m_shownAt = progress.working;
@@ -39,8 +37,8 @@ void ProgressLine::Show(const ConversionProgress& progress) {
 
 void ProgressLine::Clear() {
     if (m_strShown.empty()) return;
-    m_err << '\r' << std::string(m_strShown.size(), ' ') << '\r';
-    m_err.flush();
+    m_err.Write("\r" + std::string(m_strShown.size(), ' ') + "\r");
+    m_err.Flush();
     m_strShown.clear();
     m_nShownPart = -1;
 }

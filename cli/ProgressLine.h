@@ -3,17 +3,17 @@
 // reads its report, as curl and pv show theirs: written over itself on
 // stderr, and wiped before anything else is written there or on stdout.
 
+#include "TextOutput.h"
 #include "run/ConversionProgress.h"
 
 #include <chrono>
-#include <iosfwd>
 #include <string>
 
 namespace tarvex::cli {
 
 class ProgressLine {
 public:
-    explicit ProgressLine(std::ostream& err) : m_err(err) {}
+    explicit ProgressLine(TextOutput& err) : m_err(err) {}
 
     // Writes the line when the run has worked long enough for one to be
     // worth it and its words changed since the last.
@@ -22,7 +22,7 @@ public:
     void Clear();
 
 private:
-    std::ostream& m_err;
+    TextOutput& m_err;
     std::string m_strShown;  // the line on the terminal; empty: none
     int m_nShownPart = -1;   // its percentage
     std::chrono::milliseconds m_shownAt{0};

@@ -30,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace tarvex {
 namespace {
@@ -565,12 +564,12 @@ TEST_F(ConvertCommand, AFailedFolderSyncIsToldAsTheTableSays) {
             return false;
         }
     } fileSystem;
-    std::ostringstream out, err;
+    cli::StringOutput out, err;
     cli::CliPlatform platform(
         out, err, [this] { return DesktopFolderLookup::Check(Desktop()); }, std::nullopt);
     EXPECT_EQ(HandleDroppedFiles({Report("a006-week.xml")}, platform, fileSystem), ConversionOutcome::Completed);
-    EXPECT_TRUE(test::StreamMatchesCell(out.str(), row.pszStdout)) << "stdout:\n" << out.str();
-    EXPECT_TRUE(test::StreamMatchesCell(err.str(), row.pszStderr)) << "stderr:\n" << err.str();
+    EXPECT_TRUE(test::StreamMatchesCell(out.Text(), row.pszStdout)) << "stdout:\n" << out.Text();
+    EXPECT_TRUE(test::StreamMatchesCell(err.Text(), row.pszStderr)) << "stderr:\n" << err.Text();
 }
 #endif
 

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,42 +45,42 @@ TEST(ProgressLine, ShowsFromASecondOnAndWritesItselfOver) {
         {"a new percentage at once", After(1260ms, 44'000'000), kPrefix + "22% of the report read (44 of 200 MB)"},
         {"all read", After(1300ms, 200'000'000), kPrefix + "100% of the report read (200 of 200 MB)"},
     };
-    std::ostringstream err;
+    StringOutput err;
     ProgressLine line(err);
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.pszWhat);
-        const std::string strBefore = err.str();
+        const std::string strBefore = err.Text();
         line.Show(step.progress);
-        EXPECT_EQ(err.str().substr(strBefore.size()), step.strWritten);
+        EXPECT_EQ(err.Text().substr(strBefore.size()), step.strWritten);
     }
     // Wiped, once.
-    const std::string strBefore = err.str();
+    const std::string strBefore = err.Text();
     line.Clear();
     line.Clear();
     const std::size_t nLength = std::string("tarvex-convert: 100% of the report read (200 of 200 MB)").size();
-    EXPECT_EQ(err.str().substr(strBefore.size()), "\r" + std::string(nLength, ' ') + "\r");
+    EXPECT_EQ(err.Text().substr(strBefore.size()), "\r" + std::string(nLength, ' ') + "\r");
 }
 
 TEST(ProgressLine, AShorterLineBlanksWhatTheLongerLeft) {
-    std::ostringstream err;
+    StringOutput err;
     ProgressLine line(err);
     line.Show(After(1000ms, 995'000, 1'000'000));
     line.Show(After(1500ms, 2'000'000, 50'000'000));  // a report read again from its start
-    EXPECT_EQ(err.str(),
+    EXPECT_EQ(err.Text(),
               "\rtarvex-convert: 99% of the report read (995 of 1000 kB)"
               "\rtarvex-convert: 4% of the report read (2 of 50 MB)     ");
 }
 
 TEST(ProgressLine, IsWipedBeforeTheMessage) {
-    std::ostringstream out, err;
+    StringOutput out, err;
     ProgressLine line(err);
     CliPlatform platform(
         out, err, [] { return DesktopFolderLookup::NotNamed(); }, std::nullopt, &line);
     EXPECT_EQ(platform.ReportProgress(After(2s, 100'000'000)), ProgressAnswer::Continue);
     platform.ShowMessage(MakeMessage(messages::kOutputOpenFailed));
     const std::string strLine = "tarvex-convert: 50% of the report read (100 of 200 MB)";
-    EXPECT_EQ(err.str(), "\r" + strLine + "\r" + std::string(strLine.size(), ' ') +
-                             "\rtarvex-convert: Failed to Open Output file.\n");
+    EXPECT_EQ(err.Text(), "\r" + strLine + "\r" + std::string(strLine.size(), ' ') +
+                              "\rtarvex-convert: Failed to Open Output file.\n");
 }
 
 TEST(ProgressLine, AShortRunOnATerminalAndAQuietOneShowNone) {
@@ -92,10 +91,10 @@ TEST(ProgressLine, AShortRunOnATerminalAndAQuietOneShowNone) {
     for (const bool bQuiet : {false, true}) {
         std::vector<std::string> arguments{"--output-dir", dir.Path().string(), strReport};
         if (bQuiet) arguments.insert(arguments.begin(), "--quiet");
-        std::ostringstream out, err;
-        EXPECT_EQ(RunConvertCommand(arguments, out, err, noDesktop, ErrStream::Terminal), kExitCompleted) << err.str();
-        EXPECT_EQ(out.str(), "Export Complete.\nEntries written to price file: 1.\n");
-        EXPECT_EQ(err.str(), "");
+        StringOutput out, err;
+        EXPECT_EQ(RunConvertCommand(arguments, out, err, noDesktop, ErrStream::Terminal), kExitCompleted) << err.Text();
+        EXPECT_EQ(out.Text(), "Export Complete.\nEntries written to price file: 1.\n");
+        EXPECT_EQ(err.Text(), "");
     }
 }
 
@@ -121,15 +120,15 @@ TEST(ProgressLine, ALongRunShowsItOnATerminalUnlessQuiet) {
         SCOPED_TRACE(c.pszWhat);
         std::vector<std::string> arguments{"--output-dir", dir.Path().string(), strReport};
         if (c.bQuiet) arguments.insert(arguments.begin(), "--quiet");
-        std::ostringstream out, err;
-        EXPECT_EQ(RunConvertCommand(arguments, out, err, noDesktop, c.errStream, slow), kExitCompleted) << err.str();
-        EXPECT_EQ(out.str(), "Export Complete.\nEntries written to price file: 1.\n");
+        StringOutput out, err;
+        EXPECT_EQ(RunConvertCommand(arguments, out, err, noDesktop, c.errStream, slow), kExitCompleted) << err.Text();
+        EXPECT_EQ(out.Text(), "Export Complete.\nEntries written to price file: 1.\n");
         if (!c.bLineShown) {
-            EXPECT_EQ(err.str(), "");
+            EXPECT_EQ(err.Text(), "");
             continue;
         }
         // The line, then blanks over it at the end.
-        const std::string strErr = err.str();
+        const std::string strErr = err.Text();
         EXPECT_EQ(strErr.rfind("\rtarvex-convert: ", 0), 0u) << strErr;
         EXPECT_NE(strErr.find("% of the report read ("), std::string::npos) << strErr;
         const std::size_t nWipe = strErr.rfind(')');
