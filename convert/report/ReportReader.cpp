@@ -51,30 +51,37 @@ struct ObjectTarget {
 };
 
 ObjectTarget TargetOfObject(std::string_view strObjectName) {
-    static const struct {
-        std::string_view strObjectName;
-        std::string PriceRow::*pField;
-    } kObjectFields[] = {
-        {"cusprdnum1", &PriceRow::strItemCode},
-        {"num11", &PriceRow::strAmount},
-        {"prdnum1", &PriceRow::strOrderCode},
-        {"prddsc1", &PriceRow::strDescription},
-        {"umcod1", &PriceRow::strUnitCode},
-        {"prcbyum1", &PriceRow::strUnitPrice},
-        {"CusDescUpper1", &PriceRow::strCustomerDescription},
-    };
+    // By length first, so that a name is compared with at most two others.
+    std::string PriceRow::*pField = nullptr;
     ObjectTarget target;
-    if (strObjectName == "Text3") {
-        target.bReceivingUnitFlag = true;
-        return target;
-    }
-    for (const auto& entry : kObjectFields) {
-        if (strObjectName == entry.strObjectName) {
-            target.pField = entry.pField;
-            target.nField = PriceRowFieldIndex(entry.pField);
-            target.bItemCode = entry.pField == &PriceRow::strItemCode;
+    switch (strObjectName.size()) {
+        case 5:
+            if (strObjectName == "Text3") target.bReceivingUnitFlag = true;
+            if (strObjectName == "num11") pField = &PriceRow::strAmount;
             break;
-        }
+        case 6:
+            if (strObjectName == "umcod1") pField = &PriceRow::strUnitCode;
+            break;
+        case 7:
+            if (strObjectName == "prdnum1") pField = &PriceRow::strOrderCode;
+            if (strObjectName == "prddsc1") pField = &PriceRow::strDescription;
+            break;
+        case 8:
+            if (strObjectName == "prcbyum1") pField = &PriceRow::strUnitPrice;
+            break;
+        case 10:
+            if (strObjectName == "cusprdnum1") pField = &PriceRow::strItemCode;
+            break;
+        case 13:
+            if (strObjectName == "CusDescUpper1") pField = &PriceRow::strCustomerDescription;
+            break;
+        default:
+            break;
+    }
+    if (pField) {
+        target.pField = pField;
+        target.nField = PriceRowFieldIndex(pField);
+        target.bItemCode = pField == &PriceRow::strItemCode;
     }
     return target;
 }
