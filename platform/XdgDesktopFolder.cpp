@@ -2,9 +2,8 @@
 
 #include "DesktopFolder.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace tarvex {
@@ -80,9 +79,17 @@ std::size_t HomeReferenceAt(std::string_view strLine, std::size_t i) {
     return strValue;
 }
 
+// The file's bytes, none when it can't be read. Through C stdio: a C++
+// stream would make the runtime build its locale for this one file.
 std::string ReadFile(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string strBytes;
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rbe");
+    if (!pFile) return strBytes;
+    char szPiece[4096];
+    for (std::size_t nRead; (nRead = std::fread(szPiece, 1, sizeof szPiece, pFile)) > 0;)
+        strBytes.append(szPiece, nRead);
+    std::fclose(pFile);
+    return strBytes;
 }
 
 std::string Environment(const char* pszName) {
