@@ -22,6 +22,7 @@
 #include "DialogTemplates.h"
 #include "DialogUnits.h"
 #include "MessageBox.h"
+#include "files/TemporaryFileCleanup.h"
 #include "run/HelpText.h"
 #include "run/PriceConversion.h"
 #include "run/ShownPath.h"
@@ -158,6 +159,9 @@ void CTarvexDlg::OnDropFiles(const std::vector<std::filesystem::path>& files) {
     m_runFeedback.Begin();
     // The run has told its outcome through the platform.
     static_cast<void>(HandleDroppedFiles(files, m_platform, m_seams));
+    // The window goes on: a signal held while the price file took its place
+    // ends the program now, and the next run is interrupted as the first.
+    EndHeldInterruptions();
     m_runFeedback.Hide();
 }
 

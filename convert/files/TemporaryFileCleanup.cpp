@@ -110,6 +110,14 @@ void ReleaseInterruptions() {
     g_nInterruptState.store(kSignalsEnd);
     if (const int nSignal = g_nHeldSignal.exchange(0)) std::raise(nSignal);
 }
+
+void EndHeldInterruptions() {
+    const std::lock_guard<std::mutex> lock(g_holdLock);
+    if (g_nHolds == 0) return;
+    g_nHolds = 0;
+    g_nInterruptState.store(kSignalsEnd);
+    if (const int nSignal = g_nHeldSignal.exchange(0)) std::raise(nSignal);
+}
 #else
 namespace {
 
@@ -140,6 +148,13 @@ void ReleaseInterruptions() {
     std::unique_lock<std::mutex> commit(TemporaryFileCommitLock());
     if (g_nHolds == 0 || --g_nHolds > 0 || !g_nHeldExitCode) return;
     EndNow(commit, *g_nHeldExitCode);
+}
+
+void EndHeldInterruptions() {
+    std::unique_lock<std::mutex> commit(TemporaryFileCommitLock());
+    if (g_nHolds == 0) return;
+    g_nHolds = 0;
+    if (g_nHeldExitCode) EndNow(commit, *g_nHeldExitCode);
 }
 
 void EndProcessWithoutTemporaryFiles(unsigned nExitCode) {

@@ -27,6 +27,11 @@ void InstallTemporaryFileCleanup();
 void HoldInterruptions();
 void ReleaseInterruptions();
 
+// A program that goes on after a run (the desktop program) calls it once the
+// run is over: the files in place hold interruptions no longer, and one that
+// came meanwhile ends the process now.
+void EndHeldInterruptions();
+
 #ifdef _WIN32
 // Held while a temporary file is not marked for deletion on close.
 std::mutex& TemporaryFileCommitLock();

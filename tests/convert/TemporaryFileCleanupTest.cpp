@@ -122,6 +122,56 @@ TEST_P(TemporaryFileCleanup, RemovesTheNamedFileAndEndsByTheSignal) {
     }
 }
 
+// A program that goes on after its runs ends the hold once a run is over: a
+// signal that came while the file took its place ends it then, and a signal
+// during a later run ends it as during the first, its file removed.
+TEST(TemporaryFileCleanupAfterARun, AHeldSignalEndsTheProcessOnceTheRunIsOver) {
+    test::TempDir dir;
+    const std::filesystem::path desktop = dir.Path() / "Desktop";
+    std::filesystem::create_directory(desktop);
+    const std::string strReport = dir / "a006.xml";
+    test::WriteFileBytes(strReport, test::ReportWithObjects(test::ReportObject("num11", "1.00") +
+                                                            test::ReportObject("cusprdnum1", "707")));
+    const auto run = [&](SignalAt at, bool bSignal) {
+        SignalAtStep signalling(at, SIGTERM);
+        test::FailingFileSystem quiet(test::FailingFileSystem::Step::None);
+        test::FailingFileSystem& fileSystem = bSignal ? signalling : quiet;
+        fileSystem.bNamedTemporaryFiles = true;
+        test::FakePlatform platform;
+        platform.desktop = desktop;
+        return RunPriceConversion(strReport, platform, fileSystem);
+    };
+    struct {
+        const char* pszName;
+        SignalAt secondRunAt;  // where the second run gets SIGTERM; FolderSync: none
+    } const cases[] = {{"heldDuringTheFirstRun", SignalAt::FolderSync}, {"duringALaterRun", SignalAt::Write}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::filesystem::remove_all(desktop);
+        std::filesystem::create_directory(desktop);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            InstallTemporaryFileCleanup();
+            const bool bHeld = c.secondRunAt == SignalAt::FolderSync;
+            // A signal once the file is in place waits for the run's end.
+            if (run(SignalAt::FolderSync, bHeld) != ConversionOutcome::Completed) _exit(1);
+            EndHeldInterruptions();
+            if (bHeld) _exit(2);  // the held signal should have ended the process
+            test::WriteFileBytes(desktop / "a006price.txt", "older");
+            static_cast<void>(run(c.secondRunAt, true));
+            _exit(3);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGTERM)
+            << "exit status " << WEXITSTATUS(nStatus) << ", signal " << WTERMSIG(nStatus);
+        EXPECT_EQ(test::ListFolder(desktop.string()), std::vector<std::string>{"a006price.txt"});
+        EXPECT_EQ(test::ReadFileBytes((desktop / "a006price.txt").string()),
+                  c.secondRunAt == SignalAt::FolderSync ? "707,1.00\r\n" : "older");
+    }
+}
+
 // SIGKILL can't be caught: a named file stays, and the next run to the same
 // folder removes it, as it is held by no one.
 TEST(TemporaryFileCleanupAfterKill, TheNextRunRemovesTheKilledRunsFile) {
