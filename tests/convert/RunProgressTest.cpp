@@ -56,12 +56,15 @@ TEST_F(RunProgressTest, ASlowReportIsToldAsItIsReadAtMostEveryFewMilliseconds) {
     const std::filesystem::path report = Report("a006.xml", strReport);
     // About 150 reads of 2 ms each.
     const ConversionSeams seams = test::SlowReports(strReport.size() / 150 + 1, 2ms);
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(HandleDroppedFiles({report}, m_platform, seams), ConversionOutcome::Completed);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(m_platform.messages.back().strText, test::CompletionMessage(300));
 
     const std::vector<ConversionProgress>& told = m_platform.told;
     ASSERT_GE(told.size(), 10u);
-    EXPECT_LE(told.size(), 150u / 2);  // never once a read: each read takes 2 ms, the interval is 5
+    // At most once an interval, however long a read takes on a busy machine.
+    EXPECT_LE(told.size(), std::size_t(elapsed / (kProgressInterval - 1ms)) + 1);
     for (std::size_t i = 0; i < told.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(told[i].nBytesTotal, strReport.size());
