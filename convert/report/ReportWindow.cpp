@@ -56,18 +56,27 @@ ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
     bMore = false;
     if (!m_failure || m_bEnd) return m_failure;
     if (const ReportReadResult nul = StopAtNul(); !nul) return nul;
-    if (nKeepFrom > m_nBase && m_pWindow) {
-        const std::size_t nDone = static_cast<std::size_t>(std::min<std::uint64_t>(nKeepFrom - m_nBase, m_nLength));
-        std::memmove(m_pWindow, m_pWindow + nDone, m_nLength - nDone);
-        m_nLength -= nDone;
-        m_nBase += nDone;
+    if (m_pWindow) {
+        if (nKeepFrom > m_nBase) {
+            const std::size_t nDone = static_cast<std::size_t>(std::min<std::uint64_t>(nKeepFrom - m_nBase, m_nLength));
+            m_pWindow += nDone;
+            m_nLength -= nDone;
+            m_nBase += nDone;
+        }
+        // The bytes kept go back to the front only when the read would not
+        // fit behind them: the window moves on through its storage, since
+        // batches parsed one after another at one place parse slower.
+        if (RoomAfter() < std::min(WantedRead(nKeepFrom), m_nCapacity - m_nLength) && m_pWindow != Front()) {
+            std::memmove(Front(), m_pWindow, m_nLength);
+            m_pWindow = Front();
+        }
     }
     if (!m_pWindow)
         if (const ReportReadResult allocated = Allocate(); !allocated) return allocated;
     // Grown only by GrowTo, for a batch whose end is known.
     if (Full()) return Fail(ElementTooLargeFailure(m_nCapacity));
     char* const pTo = m_pWindow + m_nLength;
-    const long nRead = m_source.ReadSome(pTo, ReadSize(nKeepFrom));
+    const long nRead = m_source.ReadSome(pTo, std::min(WantedRead(nKeepFrom), RoomAfter()));
     if (nRead < 0) return Fail(SourceFailure(errno));
     if (nRead == 0) {
         m_bEnd = true;
@@ -83,11 +92,11 @@ ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
 
 // Up to the read-ahead past the bytes kept, then as much again as lies past
 // it, so that a batch that runs long still takes few reads.
-std::size_t ReportWindow::ReadSize(std::uint64_t nKeptFrom) const {
+std::size_t ReportWindow::WantedRead(std::uint64_t nKeptFrom) const {
     const std::uint64_t nTarget = std::max(nKeptFrom, m_nBase) + m_nReadAhead;
     const std::uint64_t nWanted = End() < nTarget ? nTarget - End() : End() - nTarget;
-    const std::uint64_t nRoom = std::min(m_nCapacity - m_nLength, m_nLargestRead);
-    return static_cast<std::size_t>(std::min(nRoom, std::max<std::uint64_t>(nWanted, kLeastRead)));
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(m_nLargestRead, std::max<std::uint64_t>(nWanted, kLeastRead)));
 }
 
 // A NUL refuses the report wherever it stands, so nothing after it is read:
@@ -104,7 +113,7 @@ ReportReadResult ReportWindow::Allocate() {
     m_pStorage.reset(new (std::nothrow) char[kAncestorRoom + m_nCapacity]);
     if (!m_pStorage) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
     m_nStorageBytes = kAncestorRoom + m_nCapacity;
-    m_pWindow = m_pStorage.get() + kAncestorRoom;
+    m_pWindow = Front();
     return {};
 }
 
@@ -118,7 +127,7 @@ ReportReadResult ReportWindow::GrowTo(std::uint64_t nEnd, std::size_t nRoomAfter
     if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
     m_pStorage = std::move(pGrown);
     m_nStorageBytes = kAncestorRoom + nCapacity;
-    m_pWindow = m_pStorage.get() + kAncestorRoom;
+    m_pWindow = Front();
     m_nCapacity = nCapacity;
     return {};
 }
@@ -135,6 +144,7 @@ ReportReadResult ReportWindow::Fail(ReportReadResult failure) {
 
 ReportReadResult ReportWindow::Reload(std::uint64_t nOffset) {
     if (!m_source.Seek(nOffset)) return Fail(SourceFailure(errno));
+    if (m_pWindow) m_pWindow = Front();
     m_nBase = nOffset;
     m_nLength = 0;
     m_bEnd = false;
@@ -156,7 +166,7 @@ bool ReportWindow::HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorag
     if (m_nLength > nDone) std::memcpy(pStorage.get() + kAncestorRoom, m_pWindow + nDone, m_nLength - nDone);
     std::swap(m_pStorage, pStorage);
     std::swap(m_nStorageBytes, nStorageBytes);
-    m_pWindow = m_pStorage.get() + kAncestorRoom;
+    m_pWindow = Front();
     m_nBase = nEnd;
     m_nLength -= nDone;
     return true;

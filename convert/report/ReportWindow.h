@@ -69,6 +69,7 @@ public:
     std::uint64_t Base() const { return m_nBase; }
     std::uint64_t End() const { return m_nBase + m_nLength; }
     std::size_t Capacity() const { return m_nCapacity; }
+    // The bytes held fill the window: only a larger one holds more.
     bool Full() const { return m_nLength == m_nCapacity; }
     // The source has no more bytes after End().
     bool AtEnd() const { return m_bEnd; }
@@ -83,7 +84,9 @@ public:
     // Room for nPrefix bytes before the byte at nStart and for nSuffix after
     // the bytes up to nEnd, where they lie: a batch's ancestors' tags.
     bool HasRoomAround(std::uint64_t nStart, std::size_t nPrefix, std::uint64_t nEnd, std::size_t nSuffix) const {
-        return nPrefix <= kAncestorRoom + (nStart - m_nBase) && (nEnd - m_nBase) + nSuffix <= m_nCapacity;
+        const std::size_t nBefore = static_cast<std::size_t>(m_pWindow - Front());
+        return nPrefix <= kAncestorRoom + nBefore + (nStart - m_nBase) &&
+               nBefore + (nEnd - m_nBase) + nSuffix <= m_nCapacity;
     }
 
     Utf16TranscodingSource& Source() { return m_source; }
@@ -91,7 +94,11 @@ public:
 private:
     static constexpr std::uint64_t kEncodingBytes = 4;
 
-    std::size_t ReadSize(std::uint64_t nKeptFrom) const;
+    // The storage's bytes past the room for the ancestors' tags, and those
+    // after the window in them.
+    char* Front() const { return m_pStorage.get() + kAncestorRoom; }
+    std::size_t RoomAfter() const { return m_nCapacity - static_cast<std::size_t>(m_pWindow - Front()) - m_nLength; }
+    std::size_t WantedRead(std::uint64_t nKeptFrom) const;
     ReportReadResult Allocate();
     ReportReadResult StopAtNul();
 
@@ -99,9 +106,9 @@ private:
     const std::size_t m_nLargestRead;
     const std::size_t m_nReadAhead;
     const std::size_t m_nFirstCapacity;
-    std::unique_ptr<char[]> m_pStorage;  // kAncestorRoom, then the window
+    std::unique_ptr<char[]> m_pStorage;  // kAncestorRoom, then m_nCapacity bytes that hold the window
     std::size_t m_nStorageBytes = 0;     // at least kAncestorRoom + m_nCapacity
-    char* m_pWindow = nullptr;
+    char* m_pWindow = nullptr;           // the first byte held, in the storage
     std::size_t m_nCapacity;
     std::uint64_t m_nBase = 0;  // file offset of the window's first byte
     std::size_t m_nLength = 0;  // bytes held
