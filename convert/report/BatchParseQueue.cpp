@@ -15,15 +15,14 @@ namespace tarvex {
 
 char* ParseJob::Reserve(std::size_t nNeeded) {
     if (nNeeded > nCapacity) {
-        pStorage.reset();
+        pBytes.reset();
         nCapacity = 0;
-        pStorage.reset(new (std::nothrow) char[nNeeded]);
-        if (!pStorage) return nullptr;
+        pBytes.reset(new (std::nothrow) char[nNeeded]);
+        if (!pBytes) return nullptr;
         nCapacity = nNeeded;
     }
-    pBatch = pStorage.get();
     nSize = nNeeded;
-    return pBatch;
+    return pBytes.get();
 }
 
 BatchParseQueue::BatchParseQueue(std::size_t nJobs, unsigned nParseOptions, AfterParse afterParse)
@@ -92,7 +91,7 @@ void BatchParseQueue::ParseNext(std::unique_lock<std::mutex>& lock) {
     const std::size_t nIndex = m_nTaken++ % m_jobs.size();
     lock.unlock();
     ParseJob& job = m_jobs[nIndex];
-    job.parsed = job.document.load_buffer_inplace(job.pBatch, job.nSize, m_nParseOptions, pugi::encoding_utf8);
+    job.parsed = job.document.load_buffer_inplace(job.pBytes.get(), job.nSize, m_nParseOptions, pugi::encoding_utf8);
     if (m_afterParse) m_afterParse(job);
     lock.lock();
     m_parsed[nIndex] = true;

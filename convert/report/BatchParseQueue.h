@@ -24,11 +24,8 @@ namespace tarvex {
 // again once Oldest has returned it, and to the worker that parses it in
 // between.
 struct ParseJob {
-    // The storage, kept from batch to batch (or exchanged for the reading
-    // window's), and the batch's nSize bytes in it from pBatch on.
-    std::unique_ptr<char[]> pStorage;
+    std::unique_ptr<char[]> pBytes;
     std::size_t nCapacity = 0;
-    char* pBatch = nullptr;
     std::size_t nSize = 0;
     pugi::xml_document document;
     pugi::xml_parse_result parsed;
@@ -43,8 +40,8 @@ struct ParseJob {
     bool bRowsOutOfMemory = false;
     BatchRows rows;
 
-    // Room for nSize bytes at the storage's start; null when the memory
-    // cannot hold them.
+    // Room for nSize bytes (its storage kept from batch to batch); null when
+    // the memory cannot hold them.
     [[nodiscard]] char* Reserve(std::size_t nSize);
 };
 

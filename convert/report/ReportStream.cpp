@@ -274,25 +274,16 @@ bool StreamReader::HandOn(Batch& batch) {
     const std::size_t nSize = static_cast<std::size_t>(batch.nEnd - nStart);
     const std::size_t nSuffix = TagsLength(batch.after.open, 3);
     ParseJob& job = m_pQueue->NextToFill();
-    // The batch goes where it was read, with the window's storage; else it
-    // is copied into the job's.
-    char* pBegin = nullptr;
-    if (m_window.HasRoomAround(nStart, nPrefix, batch.nEnd, nSuffix)) {
-        char* const pBatch = m_window.At(nStart);
-        if (m_window.HandOver(batch.nEnd, job.pStorage, job.nCapacity)) {
-            pBegin = job.pBatch = pBatch - nPrefix;
-            job.nSize = nPrefix + nSize + nSuffix;
-        }
-    }
+    // Copied out rather than handed on in the window's storage: the window's
+    // next read would then land in bytes the worker's parse wrote, held in
+    // that worker's cache, which costs more than this copy.
+    char* const pBegin = job.Reserve(nPrefix + nSize + nSuffix);
+    // A job the memory cannot hold: the batches not yet walked are read here.
     if (!pBegin) {
-        pBegin = job.Reserve(nPrefix + nSize + nSuffix);
-        // A job the memory cannot hold: the batches not yet walked are read here.
-        if (!pBegin) {
-            ReadAloneFrom(m_handedOn.empty() ? m_batches.StartScan() : m_handedOn.front().scan);
-            return true;
-        }
-        std::memcpy(pBegin + nPrefix, m_window.At(nStart), nSize);
+        ReadAloneFrom(m_handedOn.empty() ? m_batches.StartScan() : m_handedOn.front().scan);
+        return true;
     }
+    std::memcpy(pBegin + nPrefix, m_window.At(nStart), nSize);
     WriteAncestorTags(pBegin, nSize, openBefore, batch);
     job.bMakeRows = !openBefore.empty() && m_walk.RowsMayBeMadeAhead();
     if (job.bMakeRows) {

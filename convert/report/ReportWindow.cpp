@@ -49,8 +49,7 @@ ReportWindow::ReportWindow(ReportByteSource& source, std::size_t nCapacity, std:
     : m_source(source),
       m_nLargestRead(nLargestRead),
       m_nReadAhead(nReadAhead),
-      m_nFirstCapacity(std::max<std::size_t>(nCapacity, 16)),
-      m_nCapacity(m_nFirstCapacity) {}
+      m_nCapacity(std::max<std::size_t>(nCapacity, 16)) {}
 
 ReportReadResult ReportWindow::Fill(std::uint64_t nKeepFrom, bool& bMore) {
     bMore = false;
@@ -112,7 +111,6 @@ ReportReadResult ReportWindow::StopAtNul() {
 ReportReadResult ReportWindow::Allocate() {
     m_pStorage.reset(new (std::nothrow) char[kAncestorRoom + m_nCapacity]);
     if (!m_pStorage) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
-    m_nStorageBytes = kAncestorRoom + m_nCapacity;
     m_pWindow = Front();
     return {};
 }
@@ -126,7 +124,6 @@ ReportReadResult ReportWindow::GrowTo(std::uint64_t nEnd, std::size_t nRoomAfter
     if (!pGrown) return Fail(MakeReportReadFailure(ReportReadStatus::OutOfMemory));
     if (m_nLength) std::memcpy(pGrown.get() + kAncestorRoom, m_pWindow, m_nLength);
     m_pStorage = std::move(pGrown);
-    m_nStorageBytes = kAncestorRoom + nCapacity;
     m_pWindow = Front();
     m_nCapacity = nCapacity;
     return {};
@@ -152,24 +149,5 @@ ReportReadResult ReportWindow::Reload(std::uint64_t nOffset) {
 }
 
 void ReportWindow::ForgetFailure() { m_failure = {}; }
-
-bool ReportWindow::HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorage, std::size_t& nStorageBytes) {
-    if (!m_pWindow || m_nCapacity != m_nFirstCapacity) return false;
-    const std::size_t nNeeded = kAncestorRoom + m_nCapacity;
-    if (!pStorage || nStorageBytes < nNeeded) {
-        std::unique_ptr<char[]> pNew(new (std::nothrow) char[nNeeded]);
-        if (!pNew) return false;
-        pStorage = std::move(pNew);
-        nStorageBytes = nNeeded;
-    }
-    const std::size_t nDone = static_cast<std::size_t>(nEnd - m_nBase);
-    if (m_nLength > nDone) std::memcpy(pStorage.get() + kAncestorRoom, m_pWindow + nDone, m_nLength - nDone);
-    std::swap(m_pStorage, pStorage);
-    std::swap(m_nStorageBytes, nStorageBytes);
-    m_pWindow = Front();
-    m_nBase = nEnd;
-    m_nLength -= nDone;
-    return true;
-}
 
 }  // namespace tarvex

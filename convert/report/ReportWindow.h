@@ -4,10 +4,10 @@
 // batch's ancestors' start tags are written so that it is parsed where it
 // lies. It grows only for a batch larger than itself, once its end is known,
 // to hold that batch and no more, and only as far as the memory can hold it.
-// A batch's bytes are handed on to a worker with the storage that holds
-// them, the window going on in another: a byte is copied again only when it
-// follows a batch's end, so reads end a little past where a batch is first
-// looked for to end. Only the reading thread touches it.
+// Reads end a little past where a batch is first looked for to end, so
+// that each batch is found and copied out or parsed while its bytes are
+// fresh in the cache, and the window moves on through its storage rather
+// than parsing every batch at one place. Only the reading thread touches it.
 
 #include "report/ReportByteSource.h"
 #include "report/ReportReadResult.h"
@@ -55,15 +55,6 @@ public:
     // from an earlier place would meet it again in its turn.
     void ForgetFailure();
 
-    // The storage holding the bytes before nEnd (from Base() on, nEnd at most
-    // End()) given up, in exchange for pStorage, of nStorageBytes (replaced
-    // by a new one when too short), into which the bytes from nEnd on are
-    // moved; the pointers At() gave stay good in the storage given up. False,
-    // and nothing changed, once the window has grown (a storage of its size
-    // for every batch in hand would hold too much) or when the memory cannot
-    // hold a new storage.
-    [[nodiscard]] bool HandOver(std::uint64_t nEnd, std::unique_ptr<char[]>& pStorage, std::size_t& nStorageBytes);
-
     const char* At(std::uint64_t nOffset) const { return m_pWindow + (nOffset - m_nBase); }
     char* At(std::uint64_t nOffset) { return m_pWindow + (nOffset - m_nBase); }
     std::uint64_t Base() const { return m_nBase; }
@@ -105,9 +96,7 @@ private:
     Utf16TranscodingSource m_source;
     const std::size_t m_nLargestRead;
     const std::size_t m_nReadAhead;
-    const std::size_t m_nFirstCapacity;
     std::unique_ptr<char[]> m_pStorage;  // kAncestorRoom, then m_nCapacity bytes that hold the window
-    std::size_t m_nStorageBytes = 0;     // at least kAncestorRoom + m_nCapacity
     char* m_pWindow = nullptr;           // the first byte held, in the storage
     std::size_t m_nCapacity;
     std::uint64_t m_nBase = 0;  // file offset of the window's first byte

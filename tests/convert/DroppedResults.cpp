@@ -59,7 +59,6 @@ void UseEveryResult(AtomicFileWriter& writer, FileSystem& fileSystem, std::FILE*
     USE(StreamReport(source, rowsFor, nullptr));
     USE(window.Fill(0, bMore));
     USE(window.Reload(0));
-    USE(window.HandOver(0, job.pStorage, job.nCapacity));
     USE(BatchParseQueue::Start(1, 4, 0));
     USE(job.Reserve(1));
     USE(walk.Walk(parsed, job.parsed, true, true));
