@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 #if defined(_WIN32)
@@ -12,6 +12,13 @@
 #endif
 
 namespace tarvex {
+namespace {
+
+// A worker's parse and walk are loops, not recursions, whatever the nesting:
+// they need a few kilobytes, and ample room is left for what a sanitizer adds.
+constexpr std::size_t kWorkerStackBytes = 512 * 1024;
+
+}  // namespace
 
 char* ParseJob::Reserve(std::size_t nNeeded) {
     if (nNeeded > nCapacity) {
@@ -32,10 +39,14 @@ std::unique_ptr<BatchParseQueue> BatchParseQueue::Start(unsigned nThreads, std::
                                                         AfterParse afterParse) {
     try {
         std::unique_ptr<BatchParseQueue> pQueue(new BatchParseQueue(nJobs, nParseOptions, std::move(afterParse)));
-        for (unsigned i = 0; i < nThreads; ++i) pQueue->m_workers.emplace_back(&BatchParseQueue::Work, pQueue.get());
+        pQueue->m_workers.reserve(nThreads);
+        for (unsigned i = 0; i < nThreads; ++i) {
+            pQueue->m_workers.emplace_back();
+            // The destructor ends the workers that did start.
+            if (!pQueue->m_workers.back().Start(&BatchParseQueue::Work, pQueue.get(), kWorkerStackBytes))
+                return nullptr;
+        }
         return pQueue;
-    } catch (const std::system_error&) {
-        return nullptr;  // the destructor has ended the workers that did start
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -47,7 +58,7 @@ BatchParseQueue::~BatchParseQueue() {
         m_bStop = true;
     }
     m_workWaiting.notify_all();
-    for (std::thread& worker : m_workers) worker.join();
+    for (WorkerThread& worker : m_workers) worker.Join();
 }
 
 void BatchParseQueue::HandOn() {
@@ -98,12 +109,13 @@ void BatchParseQueue::ParseNext(std::unique_lock<std::mutex>& lock) {
     m_jobParsed.notify_all();
 }
 
-void BatchParseQueue::Work() {
-    std::unique_lock<std::mutex> lock(m_mutex);
+void BatchParseQueue::Work(void* pQueue) {
+    BatchParseQueue& queue = *static_cast<BatchParseQueue*>(pQueue);
+    std::unique_lock<std::mutex> lock(queue.m_mutex);
     for (;;) {
-        m_workWaiting.wait(lock, [&] { return m_bStop || m_nTaken < m_nHandedOn; });
-        if (m_bStop) return;
-        ParseNext(lock);
+        queue.m_workWaiting.wait(lock, [&] { return queue.m_bStop || queue.m_nTaken < queue.m_nHandedOn; });
+        if (queue.m_bStop) return;
+        queue.ParseNext(lock);
     }
 }
 

@@ -4,6 +4,7 @@
 // Batches are handed back in the order they were handed on.
 
 #include "report/BatchRows.h"
+#include "report/WorkerThread.h"
 #include "text/TextDecoding.h"
 
 #include <pugixml.hpp>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tarvex {
@@ -81,7 +81,7 @@ public:
 private:
     BatchParseQueue(std::size_t nJobs, unsigned nParseOptions, AfterParse afterParse);
     void ParseNext(std::unique_lock<std::mutex>& lock);
-    void Work();
+    static void Work(void* pQueue);
 
     // Set once, before the workers start.
     const unsigned m_nParseOptions;
@@ -97,7 +97,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_workWaiting;
     std::condition_variable m_jobParsed;
-    std::vector<std::thread> m_workers;
+    std::vector<WorkerThread> m_workers;
 };
 
 // How many workers parse a report beside the reading thread on this machine,

@@ -20,7 +20,15 @@
 #include <vector>
 
 #if defined(__GLIBC__)
+#include <dlfcn.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
 #endif
 
 namespace tarvex {
@@ -187,43 +195,118 @@ TEST(WorkerMemory, WorkersReadWhereTheMemoryHoldsOneThreadsRead) {
 }
 
 #if defined(__GLIBC__)
-// Every thread started while it lives asks for more stack than there is
-// address space, so the system refuses to start it.
+// While it lives, the threads started past the first nStarting are refused
+// as the system refuses one it has no room for: pthread_create of this
+// program fails with EAGAIN.
 class ThreadsCannotStart {
 public:
-    ThreadsCannotStart() {
-        m_bSaved = pthread_getattr_default_np(&m_saved) == 0;
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        m_bSet = m_bSaved && pthread_attr_setstacksize(&huge, ~std::size_t(0) - 0xFFFF) == 0 &&
-                 pthread_setattr_default_np(&huge) == 0;
-        pthread_attr_destroy(&huge);
+    explicit ThreadsCannotStart(int nStarting = 0) {
+        s_nLeft = nStarting;
+        s_bArmed = true;
     }
-    ~ThreadsCannotStart() {
-        if (m_bSet) pthread_setattr_default_np(&m_saved);
-        if (m_bSaved) pthread_attr_destroy(&m_saved);
-    }
-    bool Set() const { return m_bSet; }
+    ~ThreadsCannotStart() { s_bArmed = false; }
+    ThreadsCannotStart(const ThreadsCannotStart&) = delete;
+    ThreadsCannotStart& operator=(const ThreadsCannotStart&) = delete;
+
+    static bool RefusesNow() { return s_bArmed && s_nLeft.fetch_sub(1) <= 0; }
 
 private:
-    pthread_attr_t m_saved;
-    bool m_bSaved = false;
-    bool m_bSet = false;
+    static inline std::atomic<bool> s_bArmed{false};
+    static inline std::atomic<int> s_nLeft{0};
 };
+
+}  // namespace
+}  // namespace tarvex
+
+// Found before the C library's (or a sanitizer's) by every caller in the
+// program, which it calls on while no ThreadsCannotStart lives.
+extern "C" int pthread_create(pthread_t* pThread, const pthread_attr_t* pAttributes, void* (*pRun)(void*),
+                              void* pArgument) {
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (tarvex::ThreadsCannotStart::RefusesNow() || !create) return EAGAIN;
+    return create(pThread, pAttributes, pRun, pArgument);
+}
+
+namespace tarvex {
+namespace {
 
 TEST(WorkerMemory, ThreadsThatCannotStartLeaveTheReadToOneThread) {
     const std::string strReport = ManyItems();
     const Read alone = ReadUnder(strReport, 0);
     ASSERT_TRUE(alone.result && *alone.result);
-    ThreadsCannotStart cannotStart;
-    ASSERT_TRUE(cannotStart.Set());
-    ASSERT_FALSE(BatchParseQueue::Start(1, 4, kReportParseOptions)) << "a thread started all the same";
+    {
+        const ThreadsCannotStart cannotStart;
+        ASSERT_FALSE(BatchParseQueue::Start(1, 4, kReportParseOptions)) << "a thread started all the same";
+    }
+    // The first workers started, a later one could not.
     for (unsigned nThreads : {1u, 2u, 3u}) {
-        SCOPED_TRACE(nThreads);
-        const Read read = ReadUnder(strReport, nThreads);
-        ASSERT_TRUE(read.result);
-        EXPECT_EQ(read.result->Description(), "");
-        EXPECT_EQ(read.rows, alone.rows);
+        for (unsigned nStarting = 0; nStarting < nThreads; ++nStarting) {
+            SCOPED_TRACE(testing::Message() << nThreads << " workers, " << nStarting << " started");
+            const ThreadsCannotStart cannotStart(static_cast<int>(nStarting));
+            const Read read = ReadUnder(strReport, nThreads);
+            ASSERT_TRUE(read.result);
+            EXPECT_EQ(read.result->Description(), "");
+            EXPECT_EQ(read.rows, alone.rows);
+        }
+    }
+}
+
+// Each worker's stack, as the thread that parsed a job sees it; the reading
+// thread's own parses are left out.
+struct WorkerStacks {
+    struct Stack {
+        void* pLowest = nullptr;
+        std::size_t nSize = 0;
+    };
+    std::mutex mutex;
+    std::thread::id reader = std::this_thread::get_id();
+    std::vector<Stack> stacks;
+
+    void Note() {
+        if (std::this_thread::get_id() == reader) return;
+        Stack stack;
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstack(&attributes, &stack.pLowest, &stack.nSize);
+            pthread_attr_destroy(&attributes);
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        stacks.push_back(stack);
+    }
+};
+
+// Whether the page holding the byte is mapped in this process.
+bool Mapped(const char* pByte) {
+    const std::uintptr_t nPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    void* const pPage = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pByte) / nPage * nPage);
+    return msync(pPage, nPage, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+// A worker's stack is address space the reading thread cannot have under a
+// limit: with its thread-local storage it is a small part of the system's
+// default of 8 MB, and it is given back when the workers end, where the C
+// library would keep its own stacks mapped for threads to come.
+TEST(WorkerMemory, WorkersRunOnSmallStacksGivenBackAtTheEnd) {
+    WorkerStacks workers;
+    std::unique_ptr<BatchParseQueue> pQueue =
+        BatchParseQueue::Start(3, 8, kReportParseOptions, [&](ParseJob&) { workers.Note(); });
+    ASSERT_TRUE(pQueue);
+    for (int i = 0; i < 50 && workers.stacks.empty(); ++i) {
+        char* const pBytes = pQueue->NextToFill().Reserve(4);
+        ASSERT_TRUE(pBytes);
+        std::memcpy(pBytes, "<r/>", 4);
+        pQueue->HandOn();
+        // Left to the workers: waiting here would parse it on this thread.
+        while (!pQueue->Oldest(false)) std::this_thread::yield();
+        pQueue->HandBack();
+    }
+    pQueue.reset();
+    ASSERT_FALSE(workers.stacks.empty()) << "no worker parsed";
+    for (const WorkerStacks::Stack& stack : workers.stacks) {
+        ASSERT_GT(stack.nSize, 0u);
+        EXPECT_LE(stack.nSize, std::size_t(2) << 20);
+        EXPECT_FALSE(Mapped(static_cast<const char*>(stack.pLowest) + stack.nSize / 2)) << "kept mapped";
     }
 }
 #endif
