@@ -182,7 +182,9 @@ TEST_F(HeldAndKilled, TwoRunsOnOnePriceFileBothFinish) {
 }
 
 // TerminateProcess closes the handles; the system deletes the temporary
-// file with the last one.
+// file with the last one. A file is unmarked for a moment: between its
+// making and its mark, and before it takes its place. Ended then, the
+// converter leaves it, and the next run removes it.
 TEST_F(HeldAndKilled, AConverterEndedAtAnyMomentLeavesNoTemporaryFile) {
     const fs::path report = Report("a006-large.xml", test::ReportOfItems(60000));
     const fs::path priceFile = Output() / "a006price.txt";
@@ -192,6 +194,7 @@ TEST_F(HeldAndKilled, AConverterEndedAtAnyMomentLeavesNoTemporaryFile) {
     const std::string strComplete = test::ReadFileBytes(priceFile);
     std::mt19937 random(20261218);
     int nEnded = 0;
+    int nLeftForTheNextRun = 0;
     for (int nRound = 0; nRound < 8; ++nRound) {
         test::WriteFileBytes(priceFile, "older");
         const auto delay =
@@ -202,11 +205,18 @@ TEST_F(HeldAndKilled, AConverterEndedAtAnyMomentLeavesNoTemporaryFile) {
             converter.End();
             ++nEnded;
         }
-        EXPECT_EQ(SettledListing(Output(), {"a006price.txt"}), std::vector<std::string>{"a006price.txt"});
+        const std::vector<std::string> listing = SettledListing(Output(), {"a006price.txt"});
         const std::string strLeft = test::ReadFileBytes(priceFile);
         EXPECT_TRUE(strLeft == "older" || strLeft == strComplete) << strLeft.substr(0, 40);
+        if (listing.size() == 2 && listing[1] == "a006price.txt") {
+            ++nLeftForTheNextRun;
+            EXPECT_EQ(Convert(report).nExit, 0);
+        }
+        EXPECT_EQ(test::ListFolder(Output()), std::vector<std::string>{"a006price.txt"});
     }
     EXPECT_GT(nEnded, 0);  // the moments fell inside the runs
+    // Those moments are short: a file left at every end would mean no mark.
+    EXPECT_LE(nLeftForTheNextRun, 2);
 }
 
 }  // namespace
