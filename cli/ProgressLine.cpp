@@ -7,16 +7,25 @@ namespace {
 
 constexpr std::chrono::milliseconds kRewriteAfter{250};
 
-// A size in the unit that shows it in a few digits.
-std::string InUnit(std::uint64_t nBytes, std::uint64_t nUnit) { return std::to_string(nBytes / nUnit); }
+struct Unit {
+    std::uint64_t nBytes;
+    const char* pszName;
+};
+
+// The unit that shows the report's size in a few digits, never as 0.
+Unit UnitFor(std::uint64_t nTotal) {
+    if (nTotal >= 10'000'000) return {1'000'000, "MB"};
+    if (nTotal >= 10'000) return {1'000, "kB"};
+    return {1, "bytes"};
+}
 
 }  // namespace
 
 std::string DescribeProgress(const ConversionProgress& progress) {
-    const bool bMegabytes = progress.nBytesTotal >= 10'000'000;
-    const std::uint64_t nUnit = bMegabytes ? 1'000'000 : 1'000;
-    return std::to_string(progress.PartRead(100)) + "% of the report read (" + InUnit(progress.nBytesRead, nUnit) +
-           " of " + InUnit(progress.nBytesTotal, nUnit) + (bMegabytes ? " MB)" : " kB)");
+    const Unit unit = UnitFor(progress.nBytesTotal);
+    return std::to_string(progress.PartRead(100)) + "% of the report read (" +
+           std::to_string(progress.nBytesRead / unit.nBytes) + " of " +
+           std::to_string(progress.nBytesTotal / unit.nBytes) + " " + unit.pszName + ")";
 }
 
 void ProgressLine::Show(const ConversionProgress& progress) {

@@ -61,6 +61,22 @@ TEST(ProgressLine, ShowsFromASecondOnAndWritesItselfOver) {
     EXPECT_EQ(err.Text().substr(strBefore.size()), "\r" + std::string(nLength, ' ') + "\r");
 }
 
+// The report's size in a few digits, whatever its size.
+TEST(ProgressLine, TellsTheSizeInAUnitThatFitsIt) {
+    const struct {
+        std::uint64_t nRead, nTotal;
+        const char* pszText;
+    } kSizes[] = {
+        {450, 900, "50% of the report read (450 of 900 bytes)"},
+        {9'000, 9'999, "90% of the report read (9000 of 9999 bytes)"},
+        {5'000, 10'000, "50% of the report read (5 of 10 kB)"},
+        {9'999'999, 9'999'999, "100% of the report read (9999 of 9999 kB)"},
+        {1'000'000, 10'000'000, "10% of the report read (1 of 10 MB)"},
+    };
+    for (const auto& size : kSizes)
+        EXPECT_EQ(DescribeProgress(After(1000ms, size.nRead, size.nTotal)), size.pszText) << size.nTotal;
+}
+
 TEST(ProgressLine, AShorterLineBlanksWhatTheLongerLeft) {
     StringOutput err;
     ProgressLine line(err);
