@@ -67,24 +67,42 @@ bool NamesACharacter(std::uint32_t nCodePoint) {
            nCodePoint != 0xFFFF && nCodePoint <= 0x10FFFF;
 }
 
+// A numeric reference at the start of strRest ("&#65;", "&#x41;"): its code
+// point, held above U+10FFFF once past it, and its length with the ';'; a
+// length of 0 where it is none (no digit, a digit of no base, no ';').
+struct NumericReference {
+    std::uint32_t nCodePoint = 0;
+    std::size_t nLength = 0;
+};
+
+NumericReference ReadNumericReference(std::string_view strRest) {
+    NumericReference reference;
+    if (strRest.size() < 2 || strRest[1] != '#') return reference;
+    const bool bHex = strRest.size() >= 3 && strRest[2] == 'x';
+    const unsigned nBase = bHex ? 16 : 10;
+    std::size_t i = bHex ? 3 : 2;
+    const std::size_t nDigitsStart = i;
+    std::uint32_t nCodePoint = 0;
+    for (; i < strRest.size() && strRest[i] != ';'; ++i) {
+        const int nDigit = HexDigit(strRest[i]);
+        if (nDigit < 0 || static_cast<unsigned>(nDigit) >= nBase) return reference;
+        nCodePoint = nCodePoint > 0x10FFFF ? nCodePoint : nCodePoint * nBase + static_cast<unsigned>(nDigit);
+    }
+    if (i == nDigitsStart || i == strRest.size()) return reference;
+    reference.nCodePoint = nCodePoint;
+    reference.nLength = i + 1;
+    return reference;
+}
+
 // What an '&' that resolves to nothing stands for: a reference to no
 // character, text that is no XML reference ("&eacute;", "&#65" without its
 // ';', "&#X41;"), or neither (a plain ampersand, "AT&T", or a reference to a
 // character the values cannot hold, which the row check tells by its text).
 std::uint8_t UnresolvedReferenceFault(std::string_view strRest) {
     if (strRest.size() >= 2 && strRest[1] == '#') {
-        const bool bHex = strRest.size() >= 3 && strRest[2] == 'x';
-        const unsigned nBase = bHex ? 16 : 10;
-        std::size_t i = bHex ? 3 : 2;
-        const std::size_t nDigitsStart = i;
-        std::uint32_t nCodePoint = 0;
-        for (; i < strRest.size() && strRest[i] != ';'; ++i) {
-            const int nDigit = HexDigit(strRest[i]);
-            if (nDigit < 0 || static_cast<unsigned>(nDigit) >= nBase) return kReadNotAReference;
-            nCodePoint = nCodePoint > 0x10FFFF ? nCodePoint : nCodePoint * nBase + static_cast<unsigned>(nDigit);
-        }
-        if (i == nDigitsStart || i == strRest.size()) return kReadNotAReference;
-        return NamesACharacter(nCodePoint) ? 0 : kReadReferenceToNoCharacter;
+        const NumericReference reference = ReadNumericReference(strRest);
+        if (reference.nLength == 0) return kReadNotAReference;
+        return NamesACharacter(reference.nCodePoint) ? 0 : kReadReferenceToNoCharacter;
     }
     // An entity XML does not define; without its ';' the '&' is only text.
     if (strRest.size() < 2 || !IsNameStart(static_cast<unsigned char>(strRest[1]))) return 0;
@@ -109,22 +127,10 @@ std::size_t AppendReference(std::string_view strRaw, std::size_t nStart, const T
             return nLength;
         }
     }
-    if (strRest.size() < 4 || strRest[1] != '#') return 0;
-    const bool bHex = strRest[2] == 'x';
-    const unsigned nBase = bHex ? 16 : 10;
-    std::size_t i = bHex ? 3 : 2;
-    const std::size_t nDigitsStart = i;
-    std::uint32_t nCodePoint = 0;
-    for (; i < strRest.size() && strRest[i] != ';'; ++i) {
-        const int nDigit = HexDigit(strRest[i]);
-        if (nDigit < 0 || static_cast<unsigned>(nDigit) >= nBase) return 0;
-        nCodePoint = nCodePoint * nBase + static_cast<unsigned>(nDigit);
-        if (nCodePoint > 0x10FFFF) return 0;
-    }
-    if (i == nDigitsStart || i == strRest.size()) return 0;  // no digits, or no ';'
-    if (!NamesACharacter(nCodePoint)) return 0;
-    if (!AppendReferencedCharacter(nCodePoint, decoding, strOut)) return 0;
-    return i + 1;
+    const NumericReference reference = ReadNumericReference(strRest);
+    if (reference.nLength == 0 || !NamesACharacter(reference.nCodePoint)) return 0;
+    if (!AppendReferencedCharacter(reference.nCodePoint, decoding, strOut)) return 0;
+    return reference.nLength;
 }
 
 }  // namespace
